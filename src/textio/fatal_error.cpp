@@ -1,0 +1,26 @@
+#include "textio/fatal_error.h"
+
+namespace skyflag {
+
+const char* fatal_reason(FatalCode code) {
+    switch (code) {
+        case FatalCode::OpenFailed: return "cannot open file";
+        case FatalCode::ReadFailed: return "cannot read file";
+        case FatalCode::UnreadableNumber: return "unreadable number";
+        case FatalCode::TooManyDigits: return "number of more than 30 digits";
+        case FatalCode::IntegerOutOfRange: return "whole number out of 32-bit range";
+        case FatalCode::UnexpectedEnd: return "unexpected end of file";
+        case FatalCode::WriteFailed: return "cannot write file";
+        case FatalCode::RepeatCountZero: return "repeat count of 0";
+        case FatalCode::InvalidSetting: return "invalid setting";
+    }
+    return "unknown error";
+}
+
+FatalError::FatalError(FatalCode code, std::string file)
+    : std::runtime_error("skyflag: error " + std::to_string(static_cast<int>(code)) + " (" + fatal_reason(code) +
+                         ") in " + file),
+      code_(code),
+      file_(std::move(file)) {}
+
+}  // namespace skyflag

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace skyflag {
+
+// Error numbers of the fatal-error path: a file problem that no part of the run handles ends the run at
+// once with "skyflag: error N (reason) in FILE" on standard error and exit status 2.
+enum class FatalCode : int {
+    OpenFailed = 1,         // a file that must exist cannot be opened, or an output cannot be created
+    ReadFailed = 2,         // the file system reports a read failure (a directory, an I/O error)
+    UnreadableNumber = 3,   // a value that is not a number, or a character other than a separator after it
+    TooManyDigits = 4,      // a number of more than 30 digits
+    IntegerOutOfRange = 5,  // a whole number outside the 32-bit range
+    UnexpectedEnd = 6,      // end of file where the run needs more lines
+    WriteFailed = 7,        // an output cannot be written (disk full, device error)
+    RepeatCountZero = 8,    // a repeat count of 0 in r*value
+    InvalidSetting = 9,     // unreachable by a valid configuration; guards internal invariants
+};
+
+const char* fatal_reason(FatalCode code);
+
+class FatalError : public std::runtime_error {
+public:
+    FatalError(FatalCode code, std::string file);
+    FatalCode code() const { return code_; }
+    const std::string& file() const { return file_; }
+
+private:
+    FatalCode code_;
+    std::string file_;
+};
+
+}  // namespace skyflag
