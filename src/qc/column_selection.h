@@ -1,0 +1,14 @@
+#pragma once
+
+#include "input/line_set.h"
+#include "qc/measurement_record.h"
+#include "run/settings.h"
+
+namespace skyflag {
+
+// Takes the measured quantities from the real columns named by a1..a13: the direct beam on the horizontal (and
+// the direct-normal reading when the column holds it), relative humidity in percent within 0..100, station
+// pressure in hPa and the pressure the tests use. Needs CosZ.
+void select_columns(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record);
+
+}  // namespace skyflag
