@@ -9,10 +9,10 @@ const char* fatal_reason(FatalCode code) {
         case FatalCode::UnreadableNumber: return "unreadable number";
         case FatalCode::TooManyDigits: return "number of more than 30 digits";
         case FatalCode::IntegerOutOfRange: return "whole number out of 32-bit range";
+        case FatalCode::RealOutOfRange: return "real number out of range";
+        case FatalCode::RepeatCountZero: return "repeat count of 0";
         case FatalCode::UnexpectedEnd: return "unexpected end of file";
         case FatalCode::WriteFailed: return "cannot write file";
-        case FatalCode::RepeatCountZero: return "repeat count of 0";
-        case FatalCode::InvalidSetting: return "invalid setting";
     }
     return "unknown error";
 }

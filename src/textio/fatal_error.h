@@ -13,10 +13,10 @@ enum class FatalCode : int {
     UnreadableNumber = 3,   // a value that is not a number, or a character other than a separator after it
     TooManyDigits = 4,      // a number of more than 30 digits
     IntegerOutOfRange = 5,  // a whole number outside the 32-bit range
-    UnexpectedEnd = 6,      // end of file where the run needs more lines
-    WriteFailed = 7,        // an output cannot be written (disk full, device error)
-    RepeatCountZero = 8,    // a repeat count of 0 in r*value
-    InvalidSetting = 9,     // unreachable by a valid configuration; guards internal invariants
+    RealOutOfRange = 6,     // a real number too large for 8 bytes
+    RepeatCountZero = 7,    // a repeat count of 0 in r*value
+    UnexpectedEnd = 8,      // end of file where the run needs more lines
+    WriteFailed = 9,        // an output cannot be written (disk full, device error)
 };
 
 const char* fatal_reason(FatalCode code);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "textio/input_file.h"
+#include "textio/record_stream.h"
+
+namespace skyflag {
+
+// The operator's console: records written to standard output, one line each, and lines read from standard
+// input. A read at the end of standard input gives an empty line, so a closed keyboard never hangs the run.
+class Console final : public RecordSink, public LineSource {
+public:
+    Console();
+    void write_record(std::string_view text) override;
+    bool next_line(std::string_view& line) override;  // always true
+    const std::string& name() const override { return keyboard_->name(); }
+    // Waits for one line from the keyboard and discards it.
+    void wait_for_line();
+    // Shows an empty line and "Press Enter to Continue.", then waits for a line.
+    void pause();
+
+private:
+    std::unique_ptr<InputFile> keyboard_;
+};
+
+}  // namespace skyflag

@@ -1,0 +1,239 @@
+#include "textio/free_form_read.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace skyflag {
+
+namespace {
+
+constexpr std::size_t kMaxDigits = 30;
+constexpr int kExponentLimit = 100000;  // exponents are saturated here; any larger one under- or overflows anyway
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as written: sign, the digits before and after the point, and the decimal exponent.
+struct Number {
+    bool negative = false;
+    std::string_view whole;     // digits before the point
+    std::string_view fraction;  // digits after the point
+    int exponent = 0;
+    bool plainDecimal = true;  // written in a form the standard conversion reads as it stands
+    std::string_view text;     // the number's text, repeat count excluded
+};
+
+std::size_t scan_digits(std::string_view s, std::size_t i) {
+    while (i < s.size() && is_digit(s[i])) ++i;
+    return i;
+}
+
+// Parses a whole token as a number; false when any character is left over or a part is missing.
+bool parse_number(std::string_view token, Number& n) {
+    n = Number{};
+    n.text = token;
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        n.negative = token[i] == '-';
+        if (token[i] == '+') n.plainDecimal = false;
+        ++i;
+    }
+    std::size_t j = scan_digits(token, i);
+    n.whole = token.substr(i, j - i);
+    i = j;
+    if (i < token.size() && token[i] == '.') {
+        j = scan_digits(token, ++i);
+        n.fraction = token.substr(i, j - i);
+        i = j;
+    }
+    if (n.whole.empty() && n.fraction.empty()) return false;
+    if (i == token.size()) return true;
+    const char c = token[i];
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D') {
+        if (c == 'd' || c == 'D') n.plainDecimal = false;
+        ++i;
+    } else if (c != '+' && c != '-') {
+        return false;
+    } else {
+        n.plainDecimal = false;  // [1.5+3]: the sign introduces the exponent
+    }
+    bool negativeExponent = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negativeExponent = token[i] == '-';
+        ++i;
+    }
+    j = scan_digits(token, i);
+    if (j == i || j != token.size()) return false;
+    int exponent = 0;
+    for (; i < j; ++i) exponent = std::min(exponent * 10 + (token[i] - '0'), kExponentLimit);
+    n.exponent = negativeExponent ? -exponent : exponent;
+    return true;
+}
+
+ReadResult error(FatalCode code) { return {ReadOutcome::Error, code}; }
+
+bool too_many_digits(const Number& n) { return n.whole.size() + n.fraction.size() > kMaxDigits; }
+
+// The real value of the number, correctly rounded.
+ReadResult to_real(const Number& n, double& out) {
+    if (too_many_digits(n)) return error(FatalCode::TooManyDigits);
+    std::string_view text = n.text;
+    char normalized[96];
+    if (!n.plainDecimal) {
+        char* p = normalized;
+        if (n.negative) *p++ = '-';
+        p = std::copy(n.whole.begin(), n.whole.end(), p);
+        *p++ = '.';
+        p = std::copy(n.fraction.begin(), n.fraction.end(), p);
+        *p++ = 'e';
+        p = std::to_chars(p, normalized + sizeof normalized, n.exponent).ptr;
+        text = std::string_view(normalized, p - normalized);
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (n.exponent > 0) return error(FatalCode::RealOutOfRange);
+        value = n.negative ? -0.0 : 0.0;  // too small for 8 bytes: read as zero
+    } else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return error(FatalCode::UnreadableNumber);
+    }
+    out = value;
+    return {};
+}
+
+// The whole number the decimal text stands for, truncated toward zero, then checked against the 32-bit range.
+ReadResult to_integer(const Number& n, int32_t& out) {
+    if (too_many_digits(n)) return error(FatalCode::TooManyDigits);
+    char digits[kMaxDigits];
+    std::size_t count = 0;
+    for (char c : n.whole) digits[count++] = c;
+    for (char c : n.fraction) digits[count++] = c;
+    const long long pointAt = static_cast<long long>(n.whole.size()) + n.exponent;  // digits before the point
+    std::size_t first = 0;
+    while (first < count && digits[first] == '0') ++first;
+    long long magnitude = 0;
+    if (first < count && pointAt > static_cast<long long>(first)) {
+        if (pointAt - static_cast<long long>(first) > 10) return error(FatalCode::IntegerOutOfRange);
+        for (long long k = first; k < pointAt; ++k) {
+            magnitude = magnitude * 10 + (k < static_cast<long long>(count) ? digits[k] - '0' : 0);
+        }
+    }
+    const long long value = n.negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX) return error(FatalCode::IntegerOutOfRange);
+    out = static_cast<int32_t>(value);
+    return {};
+}
+
+// The state of one statement: the record being read and the position in it.
+class Statement {
+public:
+    Statement(LineSource& source, std::string_view first) : source_(source), line_(first) {}
+
+    // Moves to the next value, crossing records; false at the end of the file.
+    bool skip_separators() {
+        if (!skip_blanks_across_records()) return false;
+        if (line_[pos_] == ',') {
+            ++pos_;
+            return skip_blanks_across_records();
+        }
+        return true;
+    }
+    char current() const { return line_[pos_]; }
+    std::string_view take_token() {
+        const std::size_t start = pos_;
+        while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
+        return line_.substr(start, pos_ - start);
+    }
+
+private:
+    bool skip_blanks_across_records() {
+        for (;;) {
+            while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+            if (pos_ < line_.size()) return true;
+            if (!source_.next_line(line_)) return false;
+            pos_ = 0;
+        }
+    }
+
+    LineSource& source_;
+    std::string_view line_;
+    std::size_t pos_ = 0;
+};
+
+// Splits "r*value" into the repeat count and the rest; count 1 and the whole token when there is none.
+ReadResult split_repeat(std::string_view token, long long& count, std::string_view& rest) {
+    count = 1;
+    rest = token;
+    const std::size_t digitsEnd = scan_digits(token, 0);
+    if (digitsEnd == 0 || digitsEnd >= token.size() || token[digitsEnd] != '*') return {};
+    if (digitsEnd > kMaxDigits) return error(FatalCode::TooManyDigits);
+    count = 0;
+    for (std::size_t i = 0; i < digitsEnd; ++i) count = std::min(count * 10 + (token[i] - '0'), 1LL << 40);
+    if (count == 0) return error(FatalCode::RepeatCountZero);
+    rest = token.substr(digitsEnd + 1);
+    return {};
+}
+
+}  // namespace
+
+ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<double> reals) {
+    std::string_view first;
+    if (!source.next_line(first)) return {ReadOutcome::EndOfFile};
+    Statement statement(source, first);
+    const std::size_t total = integers.size() + reals.size();
+    std::size_t item = 0;
+    while (item < total) {
+        if (!statement.skip_separators()) return {ReadOutcome::EndOfFile};
+        const char c = statement.current();
+        if (c == '/') break;
+        if (c == ',') {  // null value
+            ++item;
+            continue;
+        }
+        long long count = 0;
+        std::string_view rest;
+        if (ReadResult r = split_repeat(statement.take_token(), count, rest); !r.ok()) return r;
+        Number number;
+        const bool isNull = rest.empty();
+        if (!isNull && !parse_number(rest, number)) return error(FatalCode::UnreadableNumber);
+        for (; count > 0 && item < total; --count, ++item) {
+            if (isNull) continue;
+            ReadResult r = item < integers.size() ? to_integer(number, integers[item])
+                                                  : to_real(number, reals[item - integers.size()]);
+            if (!r.ok()) return r;
+        }
+    }
+    return {};
+}
+
+ReadResult read_free(std::string_view record, std::span<int32_t> integers, std::span<double> reals) {
+    class SingleRecord final : public LineSource {
+    public:
+        explicit SingleRecord(std::string_view text) : text_(text) {}
+        bool next_line(std::string_view& line) override {
+            if (given_) return false;
+            given_ = true;
+            line = text_;
+            return true;
+        }
+        const std::string& name() const override { return name_; }
+
+    private:
+        std::string_view text_;
+        std::string name_ = "record";
+        bool given_ = false;
+    } source(record);
+    return read_free(source, integers, reals);
+}
+
+std::string read_text(std::string_view record, std::size_t width, std::size_t length) {
+    std::string field(record.substr(0, width));
+    field.resize(width, ' ');
+    if (width >= length) return field.substr(width - length);
+    field.resize(length, ' ');
+    return field;
+}
+
+}  // namespace skyflag
