@@ -15,7 +15,6 @@ struct Item {
     double real = 0.0;
     std::string_view text;
 
-    Item() : kind(Kind::Integer) {}  // the integer 0, for arrays of items filled in afterwards
     Item() : kind(Kind::Integer) {}
     Item(int32_t v) : kind(Kind::Integer), integer(v) {}
     Item(double v) : kind(Kind::Real), real(v) {}
