@@ -113,12 +113,13 @@ double long_period_terms(double T, double T2) {
            0.202 * sind(315.6 + 893.3 * T) + 1.089 * T2 + 6.4 * sind(231.19 + 20.2 * T);
 }
 
-// Azimuth, degrees from north through east, of a sun at zenith angle Z, declination and local hour angle H,
-// seen from latitude phi. With the sun exactly overhead (sin Z = 0) the azimuth has no meaning; it is then 0.
-double azimuth(double sinDelta, double cosDelta, double sinPhi, double cosPhi, double H, double Z) {
+// Azimuth, degrees from north through east, of a sun at zenith angle Z, declination delta and local hour angle
+// H, seen from latitude phi. With the sun exactly overhead (sin Z = 0) the azimuth has no meaning; it is then 0
+// (north).
+double azimuth(double sinDelta, double cosDelta, double sinPhi, double cosPhi, double H, double cosH, double Z) {
     const double sinZ = sind(Z);
     if (sinZ == 0.0) return 0.0;
-    double x = (sinDelta * cosPhi - cosDelta * sinPhi * cosd(H)) / sinZ;
+    double x = (sinDelta * cosPhi - cosDelta * sinPhi * cosH) / sinZ;
     if (std::fabs(x) > 1.0) x = x < 0.0 ? -1.0 : 1.0;
     double A = 90.0 - arcsine_degrees(x);
     const int p = -(cosDelta * sind(H)) / sinZ < 0.0 ? -1 : 1;
@@ -177,7 +178,6 @@ ApparentSun apparent_sun(double T) {
     const double D = 36525.0 * T;
     const double T2 = T * T;
     const double T3 = T * T * T;
-    ApparentSun sun{};
 
     // The sun's mean orbit and its place on it.
     const double L = mod360(mod360(0.9856473354 * D) + 279.69668 + 0.000303 * T2);
@@ -197,21 +197,24 @@ ApparentSun apparent_sun(double T) {
     const double perturbations =
         lunar_longitude_term(moon, M) + planetary.venus + planetary.mars + planetary.jupiter + planetary.saturn;
 
-    sun.meanLongitude = L;
-    sun.meanAnomaly = M;
-    sun.eccentricity = e;
-    sun.trueAnomaly = v;
-    sun.distance = R;
-    sun.longitude = L + (v - M) + aberration + perturbations / 3600.0 + long_period_terms(T, T2) / 3600.0 +
-                    nutation_in_longitude(moon, L, T) / 3600.0;
-    sun.latitude = ecliptic_latitude(moon, planets, M);
-    sun.obliquity = meanObliquity + nutation_in_obliquity(moon, L) / 3600.0;
-    sun.meanSunRightAscension = mod360(mod360(0.98564734 * D) + 279.6909832 + 0.00038708 * T2);
-    return sun;
+    const double longitude = L + (v - M) + aberration + perturbations / 3600.0 +
+                             long_period_terms(T, T2) / 3600.0 + nutation_in_longitude(moon, L, T) / 3600.0;
+    return ApparentSun{
+        .meanLongitude = L,
+        .meanAnomaly = M,
+        .eccentricity = e,
+        .trueAnomaly = v,
+        .distance = R,
+        .longitude = longitude,
+        .latitude = ecliptic_latitude(moon, planets, M),
+        .obliquity = meanObliquity + nutation_in_obliquity(moon, L) / 3600.0,
+        .meanSunRightAscension = mod360(mod360(0.98564734 * D) + 279.6909832 + 0.00038708 * T2),
+    };
 }
 
 double right_ascension(double longitude, double obliquity) {
     double alpha = degrees(std::atan(cosd(obliquity) * tand(longitude)));
+    // The arc tangent gives -90..90: move alpha into the half-turn of the longitude (a zero counts as positive).
     const bool alphaNegative = alpha < 0.0;
     const bool sinLongitudeNegative = sind(longitude) < 0.0;
     if (alphaNegative != sinLongitudeNegative) alpha = alpha + 180.0;
@@ -240,12 +243,13 @@ SolarPosition SolarEphemeris(double latitude, double westLongitude, int32_t day,
     const double cosPhi = cosd(latitude);
 
     // Cosine of the zenith angle; rounding can carry it just past +-1 with the sun at the zenith or nadir.
-    double c = sinPhi * sinDelta + cosPhi * cosDelta * cosd(H);
+    const double cosH = cosd(H);
+    double c = sinPhi * sinDelta + cosPhi * cosDelta * cosH;
     if (1.0 - c * c < 0.0) c = c < 0.0 ? -1.0 : 1.0;
     const double Z = 90.0 - arcsine_degrees(c);
 
     SolarPosition position;
-    position.azimuth = azimuth(sinDelta, cosDelta, sinPhi, cosPhi, H, Z);
+    position.azimuth = azimuth(sinDelta, cosDelta, sinPhi, cosPhi, H, cosH, Z);
     position.distance = sun.distance;
     position.zenithAngle = Z;
     position.hourAngle = H;
