@@ -1,0 +1,165 @@
+#include "input/data_file.h"
+
+#include <memory>
+
+#include "input/date_time_diagnostics.h"
+#include "input/line_set_reader.h"
+#include "input/output_names.h"
+#include "input/scratch_date_file.h"
+#include "input/solar_position.h"
+#include "output/flag_summary.h"
+#include "qc/record_tests.h"
+#include "textio/fatal_error.h"
+#include "textio/free_form_read.h"
+#include "textio/free_form_write.h"
+#include "textio/input_file.h"
+
+namespace skyflag {
+
+namespace {
+
+class DataFileRun {
+public:
+    DataFileRun(const std::string& entry, const Settings& settings, Console& console, RunOutputs& outputs,
+                RecordCycleState& state)
+        : entry_(entry), s_(settings), console_(console), out_(outputs), st_(state),
+          perFileVariant_(output_variant(settings.dyflg)) {}
+
+    FileOutcome run();
+
+private:
+    void open_data_file();
+    void skip_header_lines();
+    void prepare_per_file_output();
+    void open_per_file_output(const std::string& nameField, bool announce);
+    FileOutcome record_cycle();
+    FileOutcome carry_out(OperatorChoice choice);
+    void write_record_lines();
+    void finish();
+
+    const std::string& entry_;
+    const Settings& s_;
+    Console& console_;
+    RunOutputs& out_;
+    RecordCycleState& st_;
+    OutputVariant perFileVariant_;
+    std::unique_ptr<InputFile> data_;
+    std::unique_ptr<OutputFile> perFile_;
+    std::string extension_;
+    bool outputPending_ = false;
+    std::string rowBuffer_;
+};
+
+void DataFileRun::open_data_file() {
+    const std::string joined = s_.path + entry_;
+    const std::string name = file_system_name(joined);
+    data_ = InputFile::open(name);
+    if (!data_) throw FatalError(FatalCode::OpenFailed, name);
+    write_free(console_, {"   Opened Infile: ", joined});
+}
+
+void DataFileRun::skip_header_lines() {
+    for (int32_t i = 0; i < s_.nh; ++i) {
+        if (!read_free(*data_, {}, {}).ok()) throw FatalError(FatalCode::UnexpectedEnd, data_->name());
+    }
+}
+
+void DataFileRun::open_per_file_output(const std::string& nameField, bool announce) {
+    perFile_ = std::make_unique<OutputFile>(file_system_name(nameField));
+    if (announce) write_free(console_, {" Opened outfile: ", nameField});
+    out_.format.write_header(*perFile_, perFileVariant_);
+}
+
+// Without dnflg the output is named from the entry and created now; with it, it waits for the first accepted
+// record and is named after that record's date.
+void DataFileRun::prepare_per_file_output() {
+    if (perFileVariant_ == OutputVariant::None) return;
+    extension_ = output_extension(entry_);
+    outputPending_ = s_.dnflg > 0;
+    if (!outputPending_) open_per_file_output(name_from_entry(entry_, extension_), false);
+}
+
+FileOutcome DataFileRun::carry_out(OperatorChoice choice) {
+    return choice == OperatorChoice::EndRun ? FileOutcome::RunEnded : FileOutcome::Finished;
+}
+
+void DataFileRun::write_record_lines() {
+    const bool perFileRecords = perFileVariant_ == OutputVariant::Short || perFileVariant_ == OutputVariant::Long;
+    const bool combinedRecords =
+        out_.combinedVariant == OutputVariant::Short || out_.combinedVariant == OutputVariant::Long;
+    std::string_view line;
+    if (perFileRecords) {
+        line = out_.format.format_record(st_.record, st_.lineSet, perFileVariant_);
+        perFile_->write_record(line);
+    }
+    if (combinedRecords) {
+        if (!perFileRecords || out_.combinedVariant != perFileVariant_) {
+            line = out_.format.format_record(st_.record, st_.lineSet, out_.combinedVariant);
+        }
+        out_.combined->write_record(line);
+    }
+}
+
+FileOutcome DataFileRun::record_cycle() {
+    MeasurementRecord& r = st_.record;
+    for (;;) {
+        if (read_line_set(*data_, s_, st_.lineSet) == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
+        st_.counters.bump(totn);
+        r.qc.fill(0);
+
+        const Decoded date = decode_date(s_, st_.lineSet, r);
+        if (date == Decoded::InvalidLayout) {
+            report_invalid_date_layout(console_, s_, r);
+            return FileOutcome::RunEnded;
+        }
+        if (date == Decoded::OutOfRange) {
+            const OperatorChoice choice = ask_about_bad_date(console_, s_, st_.lineSet, r);
+            if (choice == OperatorChoice::NextRecord) continue;
+            return carry_out(choice);
+        }
+        const Decoded time = decode_time(s_, st_.lineSet, r, st_.clock);
+        if (time == Decoded::InvalidLayout) {
+            report_invalid_time_layout(console_, s_, st_.lineSet, r);
+            return FileOutcome::RunEnded;
+        }
+        if (time == Decoded::OutOfRange) {
+            const OperatorChoice choice = ask_about_bad_time(console_, s_, st_.lineSet, r, st_.clock);
+            if (choice == OperatorChoice::NextRecord) continue;
+            return carry_out(choice);
+        }
+        if (!accept_in_order(r, st_.clock)) continue;
+
+        if (outputPending_) {
+            outputPending_ = false;
+            open_per_file_output(name_from_date(date_text_through_scratch_file(r.Date), extension_), true);
+        }
+        compute_solar_position(s_, r);
+        run_record_tests(s_, st_.lineSet, r, st_.counters);
+        write_record_lines();
+    }
+}
+
+void DataFileRun::finish() {
+    data_.reset();
+    if (perFile_) perFile_->close();
+    write_summary_row(out_.summary, st_.record.Date, st_.counters, rowBuffer_);
+}
+
+FileOutcome DataFileRun::run() {
+    open_data_file();
+    skip_header_lines();
+    prepare_per_file_output();
+    st_.counters.reset();
+    if (record_cycle() == FileOutcome::RunEnded) return FileOutcome::RunEnded;
+    finish();
+    return FileOutcome::Finished;
+}
+
+}  // namespace
+
+FileOutcome process_data_file(const std::string& entry, const Settings& settings, Console& console,
+                              RunOutputs& outputs, RecordCycleState& state) {
+    return DataFileRun(entry, settings, console, outputs, state).run();
+}
+
+}  // namespace skyflag

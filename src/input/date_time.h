@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "input/line_set.h"
+#include "qc/measurement_record.h"
+#include "run/settings.h"
+
+namespace skyflag {
+
+enum class Decoded { Accepted, OutOfRange, InvalidLayout };
+
+// The date and time state that outlives a record: the day fraction of a real date, and the date and time of
+// the last accepted record (never reset between data files).
+struct RecordClock {
+    double ncdxtim = 0.0;
+    int32_t lastDate = -9999;
+    int32_t lastTime = -9999;
+};
+
+// Sets Date, year, month and day of the record from the line set by dattyp; accepted when Date lies
+// between 19000000 and 21000000.
+Decoded decode_date(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record);
+
+// Sets Time, hr and minit by timtyp, stepping to the next day (at most once) when the time of day reaches 24:00.
+Decoded decode_time(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record, RecordClock& clock);
+
+// Drops a record not later than the last accepted one of the same date; an accepted record becomes the last.
+bool accept_in_order(const MeasurementRecord& record, RecordClock& clock);
+
+// yyyymmdd of day `dayOfYear` of `year`; a day past December gives month 13.
+int32_t date_from_day_of_year(int32_t year, int32_t dayOfYear);
+
+int32_t february_length(int32_t year);
+
+}  // namespace skyflag

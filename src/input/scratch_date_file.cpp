@@ -1,0 +1,31 @@
+#include "input/scratch_date_file.h"
+
+#include "textio/fatal_error.h"
+#include "textio/fixed_layout.h"
+#include "textio/free_form_read.h"
+#include "textio/input_file.h"
+#include "textio/output_file.h"
+
+namespace skyflag {
+
+namespace {
+const char* const kScratchName = "tmp_date.asc";
+}
+
+std::string date_text_through_scratch_file(int32_t date) {
+    static const Layout dateLayout("I8");
+    {
+        OutputFile scratch(kScratchName);
+        const Item item(date);
+        std::string buffer;
+        write_fixed(scratch, dateLayout, std::span<const Item>(&item, 1), buffer);
+        scratch.close();
+    }
+    auto scratch = InputFile::open(kScratchName);
+    if (!scratch) throw FatalError(FatalCode::OpenFailed, kScratchName);
+    std::string_view line;
+    if (!scratch->next_line(line)) throw FatalError(FatalCode::UnexpectedEnd, kScratchName);
+    return read_text(line, 8, 8);
+}
+
+}  // namespace skyflag

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "input/line_set.h"
+#include "qc/measurement_record.h"
+#include "run/settings.h"
+#include "textio/fixed_layout.h"
+#include "textio/record_stream.h"
+
+namespace skyflag {
+
+// What an output file holds, chosen by dyflg (per-file output) or aflg (skyflag.all).
+enum class OutputVariant { None, Short, Long, HeaderOnly };
+
+OutputVariant output_variant(int32_t flag);
+
+// The fixed-layout QC output files: a header line of column titles, then one line per accepted record with
+// the date and time, the quantities, the flags, the solar geometry, in the long variant every limit the tests
+// used, and last the extra input columns. Built once from the settings.
+class QcOutputFormat {
+public:
+    explicit QcOutputFormat(const Settings& settings);
+
+    void write_header(RecordSink& sink, OutputVariant variant);
+    // The record line of the variant, built in a buffer reused from record to record.
+    std::string_view format_record(const MeasurementRecord& record, const LineSet& lineSet, OutputVariant variant);
+
+private:
+    const Settings& settings_;
+    std::string shortTitles_;
+    std::string longTitles_;
+    std::string buffer_;
+    std::string line_;
+};
+
+}  // namespace skyflag

@@ -1,0 +1,94 @@
+#include "run/run_driver.h"
+
+#include <memory>
+#include <string>
+
+#include "input/file_list.h"
+#include "output/flag_summary.h"
+#include "output/qc_output.h"
+#include "run/config_reader.h"
+#include "run/derive_settings.h"
+#include "textio/free_form_write.h"
+#include "textio/input_file.h"
+#include "textio/output_file.h"
+
+namespace skyflag {
+
+namespace {
+
+// The fixed names in their 12-character fields, as the open-failure report shows them.
+const std::string kConfigurationName = "skyflag.cnf ";
+const std::string kFileListName = "skyflag.dir ";
+const std::string kSummaryName = "skyflag.asc ";
+const std::string kCombinedName = "skyflag.all ";
+const std::string kEchoLogName = "SkyFlag.cnfread";
+
+std::string trimmed(const std::string& field) { return field.substr(0, field.find(' ')); }
+
+void report_open_failure(Console& console, const std::string& nameField) {
+    write_free(console, {"======================================================"});
+    write_free(console, {"=======  Error opening \"", nameField, "\"   =========="});
+    write_free(console, {"     >>>>>  hit ENTER to end program  <<<<<"});
+    console.wait_for_line();
+}
+
+// The run-wide outputs, closed (and their last lines written) on every way the run ends.
+struct RunWideFiles {
+    OutputFile summary{trimmed(kSummaryName)};
+    std::unique_ptr<OutputFile> combined;
+
+    int end_of_run(int status) {
+        summary.close();
+        if (combined) combined->close();
+        return status;
+    }
+};
+
+bool read_settings(Console& console, Settings& settings, RunWideFiles& files, int& status) {
+    auto configuration = InputFile::open(trimmed(kConfigurationName));
+    if (!configuration) {
+        report_open_failure(console, kConfigurationName);
+        status = files.end_of_run(1);
+        return false;
+    }
+    OutputFile echoLog(kEchoLogName);
+    if (read_configuration(*configuration, echoLog, console, settings) == ConfigOutcome::CheckFailed) {
+        echoLog.close();
+        status = files.end_of_run(1);
+        return false;
+    }
+    echoLog.close();
+    return true;
+}
+
+}  // namespace
+
+int run_skyflag(Console& console) {
+    RunWideFiles files;
+    write_summary_header(files.summary);
+
+    Settings settings;
+    int status = 0;
+    if (!read_settings(console, settings, files, status)) return status;
+    derive_settings(settings);
+
+    QcOutputFormat format(settings);
+    const OutputVariant combinedVariant = output_variant(settings.aflg);
+    if (combinedVariant != OutputVariant::None) {
+        files.combined = std::make_unique<OutputFile>(trimmed(kCombinedName));
+        format.write_header(*files.combined, combinedVariant == OutputVariant::Short ? OutputVariant::Short
+                                                                                     : OutputVariant::Long);
+    }
+
+    auto fileList = InputFile::open(trimmed(kFileListName));
+    if (!fileList) {
+        report_open_failure(console, kFileListName);
+        return files.end_of_run(1);
+    }
+    RunOutputs outputs{files.summary, files.combined.get(), combinedVariant, format};
+    const ListOutcome outcome = process_file_list(*fileList, settings, console, outputs);
+    fileList.reset();
+    return files.end_of_run(outcome == ListOutcome::Exhausted ? 0 : 1);
+}
+
+}  // namespace skyflag
