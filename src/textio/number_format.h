@@ -17,8 +17,13 @@ char* format_integer(char* out, int width, int32_t v);
 // Writes exactly `width` characters at out and returns out + width.
 char* format_fixed(char* out, int width, int decimals, double v);
 
+// The same rendering as format_fixed, always worked out from the full decimal expansion of v. format_fixed
+// takes this path only for the values its integer arithmetic cannot hold; it is the reference it must match.
+char* format_fixed_exact(char* out, int width, int decimals, double v);
+
 // Free-form renderings: an integer in 12 columns, a real in 25 columns (15 significant digits, fixed or
-// D-exponent notation). Appended to out.
+// D-exponent notation; "Infinity", "-Infinity" or "NaN" right-justified for a value that is not finite).
+// Appended to out.
 void append_free_integer(std::string& out, int32_t v);
 void append_free_real(std::string& out, double v);
 
