@@ -1,0 +1,107 @@
+#include "output/qc_output.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "output/flag_summary.h"
+
+namespace skyflag {
+namespace {
+
+struct Capture final : RecordSink {
+    std::vector<std::string> records;
+    void write_record(std::string_view text) override { records.emplace_back(text); }
+};
+
+Settings with_extra_columns(std::initializer_list<std::pair<int, const char*>> columns) {
+    Settings s;
+    for (const auto& [column, title] : columns) {
+        ++s.enum_;
+        s.e[s.enum_] = column;
+        std::string padded(title);
+        padded.resize(8, ' ');
+        std::copy(padded.begin(), padded.end(), s.hdr[s.enum_].begin());
+    }
+    return s;
+}
+
+TEST(QcOutput, VariantsFollowTheFlag) {
+    EXPECT_EQ(output_variant(-1), OutputVariant::None);
+    EXPECT_EQ(output_variant(0), OutputVariant::None);
+    EXPECT_EQ(output_variant(1), OutputVariant::Short);
+    EXPECT_EQ(output_variant(2), OutputVariant::Long);
+    EXPECT_EQ(output_variant(3), OutputVariant::HeaderOnly);
+}
+
+TEST(QcOutput, HeaderTitlesAreRightJustifiedAndExtraTitlesFollow) {
+    Settings none;
+    QcOutputFormat plain(none);
+    Capture shortHeader, longHeader;
+    plain.write_header(shortHeader, OutputVariant::Short);
+    plain.write_header(longHeader, OutputVariant::Long);
+    ASSERT_EQ(shortHeader.records.size(), 1u);
+    EXPECT_EQ(shortHeader.records[0].size(), 309u);
+    EXPECT_EQ(shortHeader.records[0].substr(0, 36), "    Date    Time      BESW       GSW");
+    EXPECT_EQ(shortHeader.records[0].substr(261), "        Z       AU     ClrSW   DifCorr   GSWCorr");
+    EXPECT_EQ(longHeader.records[0].size(), 889u) << "no blank after the titles without extra columns";
+    EXPECT_EQ(longHeader.records[0].substr(569, 30), "   G/S min   G/S max     DRmax");
+    EXPECT_EQ(longHeader.records[0].substr(859), "  Tc-TdMax    AvgLWT      RLim");
+
+    const Settings two = with_extra_columns({{2, "SZA"}, {7, "GSWraw"}});
+    QcOutputFormat extra(two);
+    Capture shortExtra, longExtra;
+    extra.write_header(shortExtra, OutputVariant::Short);
+    extra.write_header(longExtra, OutputVariant::Long);
+    EXPECT_EQ(shortExtra.records[0].substr(309), "    SZA         GSWraw  ");
+    EXPECT_EQ(longExtra.records[0].substr(889), "     SZA         GSWraw  ") << "one blank more in the long header";
+}
+
+TEST(QcOutput, RecordLinesInBothVariantsWithExtraColumns) {
+    const Settings s = with_extra_columns({{2, "SZA"}, {0, "none"}, {150, "beyond"}});
+    QcOutputFormat format(s);
+    MeasurementRecord r;
+    r.Date = 20120315;
+    r.Time = 5;
+    r.GSW = -9999.0;
+    r.AU = 0.98765;
+    r.qc[1] = -1;
+    r.RLim = 123456789.0;
+    LineSet ls;
+    ls.X[2] = 91.65;
+    const std::string shortLine(format.format_record(r, ls, OutputVariant::Short));
+    EXPECT_EQ(shortLine.size(), 309u + 3 * 12);
+    EXPECT_EQ(shortLine.substr(0, 16), "20120315       5");
+    EXPECT_EQ(shortLine.substr(26, 10), "   -9999.0");
+    EXPECT_EQ(shortLine.substr(156, 5), "   -1");
+    EXPECT_EQ(shortLine.substr(270, 9), "  0.98765");
+    EXPECT_EQ(shortLine.substr(309), "     91.6500  -9999.0000  -9999.0000");
+    const std::string longLine(format.format_record(r, ls, OutputVariant::Long));
+    EXPECT_EQ(longLine.size(), 889u + 3 * 12);
+    EXPECT_EQ(longLine.substr(879, 10), "**********");
+    EXPECT_EQ(longLine.substr(0, 309), shortLine.substr(0, 309));
+}
+
+TEST(FlagSummary, HeaderAndRows) {
+    Capture summary;
+    write_summary_header(summary);
+    ASSERT_EQ(summary.records.size(), 1u);
+    EXPECT_EQ(summary.records[0].size(), 410u);
+    EXPECT_EQ(summary.records[0].substr(0, 10), "  date    ");
+    EXPECT_EQ(summary.records[0].substr(393), "tn9&10  tc13 totn");
+
+    FileCounters counters;
+    counters.count[pqc1] = 7;
+    counters.count[cqc19] = 999999;
+    counters.count[totn] = 1000000;
+    std::string buffer;
+    write_summary_row(summary, 20160101, counters, buffer);
+    const std::string& row = summary.records[1];
+    EXPECT_EQ(row.size(), 410u);
+    EXPECT_EQ(row.substr(0, 14), "20160101     7");
+    EXPECT_EQ(row.substr(8 + 6 * cqc19, 6), "999999");
+    EXPECT_EQ(row.substr(404), "******");
+}
+
+}  // namespace
+}  // namespace skyflag
