@@ -7,6 +7,7 @@ namespace skyflag {
 namespace {
 
 using test::kKelvin;
+using test::kNoFailure;
 using test::record_at;
 using test::site_settings;
 
@@ -178,9 +179,9 @@ TEST(ComparisonTests, AlbedoLimitsWithAndWithoutSnow) {
     // Reference 500: no snow C 0.4*500+25 = 225, E 0.5*500+30 = 280; snow C min(0.95*500+25, 500) = 500,
     // E min(1.05*500+30, 525) = 525, so with snow only the reference test can fire.
     const Case cases[] = {
-        {280.0, 225.0, 0, totn}, {280.0, 226.0, 1, cqc9}, {280.0, 281.0, 3, cqc9},
+        {280.0, 225.0, 0, kNoFailure}, {280.0, 226.0, 1, cqc9}, {280.0, 281.0, 3, cqc9},
         {0.0 + kKelvin, 226.0, 1, cqc9},  // at the threshold: no snow
-        {270.0, 500.0, 0, totn},
+        {270.0, 500.0, 0, kNoFailure},
     };
     for (const Case& c : cases) {
         MeasurementRecord r = passing_record(40.0);
@@ -192,7 +193,9 @@ TEST(ComparisonTests, AlbedoLimitsWithAndWithoutSnow) {
         EXPECT_EQ(run.record.CSWupmxs, 500.0);
         EXPECT_EQ(run.record.ESWupmxs, 525.0);
         EXPECT_EQ(run.record.qc[9], c.qc9) << c.Ta << " " << c.SWup;
-        if (c.counter != totn) EXPECT_EQ(run.counters[c.counter], 1);
+        if (c.counter != kNoFailure) {
+            EXPECT_EQ(run.counters[c.counter], 1);
+        }
     }
 }
 
@@ -254,7 +257,7 @@ TEST(ComparisonTests, LongwaveChainsTakeTheFirstFailure) {
         Counter counter;
     };
     const Case cases[] = {
-        {139.0, 3, nqc5}, {200.0, 1, cqc11}, {380.0, 2, cqc12}, {390.0, 4, nqc6}, {300.0, 0, totn},
+        {139.0, 3, nqc5}, {200.0, 1, cqc11}, {380.0, 2, cqc12}, {390.0, 4, nqc6}, {300.0, 0, kNoFailure},
     };
     for (const Case& c : cases) {
         MeasurementRecord r = passing_record(40.0);
@@ -262,7 +265,9 @@ TEST(ComparisonTests, LongwaveChainsTakeTheFirstFailure) {
         r.LWup = c.LWdn + 50.0;  // keeps qc12 quiet
         const Compared run = compare(r);
         EXPECT_EQ(run.record.qc[10], c.qc10) << c.LWdn;
-        if (c.counter != totn) EXPECT_EQ(run.counters[c.counter], 1) << c.LWdn;
+        if (c.counter != kNoFailure) {
+            EXPECT_EQ(run.counters[c.counter], 1) << c.LWdn;
+        }
         EXPECT_EQ(run.counters[tn5_6], 1);
     }
 }
@@ -277,7 +282,7 @@ TEST(ComparisonTests, DownwellingAgainstUpwellingLongwave) {
     };
     const Case cases[] = {
         {49.0, 0, 3, nqc9}, {149.0, 0, 1, cqc15}, {366.0, 0, 2, cqc16}, {376.0, 0, 4, nqc10},
-        {365.0, 0, 0, totn}, {376.0, 2, -1, totn},
+        {365.0, 0, 0, kNoFailure}, {376.0, 2, -1, kNoFailure},
     };
     for (const Case& c : cases) {
         MeasurementRecord r = passing_record(40.0);
@@ -288,7 +293,9 @@ TEST(ComparisonTests, DownwellingAgainstUpwellingLongwave) {
         EXPECT_EQ(run.record.LupMinusLm2, 50.0);
         EXPECT_EQ(run.record.LupPlusClim, 365.0);
         EXPECT_EQ(run.record.qc[12], c.qc12) << c.LWdn;
-        if (c.counter != totn) EXPECT_EQ(run.counters[c.counter], 1) << c.LWdn;
+        if (c.counter != kNoFailure) {
+            EXPECT_EQ(run.counters[c.counter], 1) << c.LWdn;
+        }
         EXPECT_EQ(run.counters[tn9_10], c.qc12 == -1 ? 0 : 1);
     }
 

@@ -8,6 +8,8 @@
 namespace skyflag {
 namespace {
 
+using test::failure_count;
+using test::kNoFailure;
 using test::record_at;
 using test::site_settings;
 
@@ -63,19 +65,25 @@ TEST(LimitTests, GlobalCodesAtTheBoundaries) {
         Counter counter;
     };
     const Case cases[] = {
-        {-4.0, 3, eqc1},  {-4.01, 5, pqc1},       {-2.0, 0, totn},         {cgswmax, 0, totn},
-        {cgswmax + 0.01, 2, cqc1}, {950.0, 4, eqc2}, {1000.0, 6, pqc2},  {-998.0, -1, totn},
+        {-4.0, 3, eqc1},  {-4.01, 5, pqc1},       {-2.0, 0, kNoFailure},         {cgswmax, 0, kNoFailure},
+        {cgswmax + 0.01, 2, cqc1}, {950.0, 4, eqc2}, {1000.0, 6, pqc2},  {-998.0, -1, kNoFailure},
     };
     for (const Case& c : cases) {
         MeasurementRecord r = quiet_record(60.0);
         r.CosZ = 0.5;
         r.GSW = c.GSW;
+        r.DIF = 100.0;  // above the Rayleigh limit
         FileCounters counters;
         run_limit_tests(site_settings(), r, counters);
         EXPECT_EQ(r.qc[1], c.code) << c.GSW;
-        if (c.counter != totn) EXPECT_EQ(counters[c.counter], 1) << c.GSW;
+        if (c.counter != kNoFailure) {
+            EXPECT_EQ(counters[c.counter], 1) << c.GSW;
+        }
+        EXPECT_EQ(failure_count(counters), c.counter == kNoFailure ? 0 : 1) << c.GSW;
         EXPECT_EQ(counters[tq1], c.code == -1 ? 0 : 1) << c.GSW;
-        if (c.code == -1) EXPECT_EQ(r.GSW, kMissing);
+        if (c.code == -1) {
+            EXPECT_EQ(r.GSW, kMissing);
+        }
     }
 }
 
@@ -145,7 +153,7 @@ TEST(LimitTests, LongwaveChains) {
     };
     const Case cases[] = {
         {45.0, 380.0, 3, 0, eqc9},   {65.0, 380.0, 1, 0, cqc5},  {39.0, 380.0, 5, 0, pqc9},
-        {40.0, 380.0, 3, 0, eqc9},   {100.0, 380.0, 0, 0, totn}, {450.0, 380.0, 0, 0, totn},
+        {40.0, 380.0, 3, 0, eqc9},   {100.0, 380.0, 0, 0, kNoFailure}, {450.0, 380.0, 0, 0, kNoFailure},
         {451.0, 380.0, 2, 0, cqc6},  {501.0, 380.0, 4, 0, eqc10}, {701.0, 380.0, 6, 0, pqc10},
         {300.0, 0.0, 0, 5, pqc11},   {300.0, 120.0, 0, 1, cqc7}, {300.0, 650.0, 0, 2, cqc8},
         {300.0, 750.0, 0, 4, eqc12}, {300.0, 901.0, 0, 6, pqc12}, {300.0, 99.0, 0, 3, eqc11},
@@ -158,7 +166,10 @@ TEST(LimitTests, LongwaveChains) {
         run_limit_tests(site_settings(), r, counters);
         EXPECT_EQ(r.qc[5], c.qc5) << c.LWdn;
         EXPECT_EQ(r.qc[6], c.qc6) << c.LWup;
-        if (c.counter != totn) EXPECT_EQ(counters[c.counter], 1) << c.LWdn << " " << c.LWup;
+        if (c.counter != kNoFailure) {
+            EXPECT_EQ(counters[c.counter], 1) << c.LWdn << " " << c.LWup;
+        }
+        EXPECT_EQ(failure_count(counters), c.counter == kNoFailure ? 0 : 1) << c.LWdn << " " << c.LWup;
         EXPECT_EQ(r.ELWdnmin, 60.0);
         EXPECT_EQ(r.CLWupmax, 600.0);
     }

@@ -10,6 +10,16 @@ namespace skyflag::test {
 
 inline constexpr double kKelvin = 273.1499938964844;
 
+// In a table of cases: the case counts no test failure.
+inline constexpr Counter kNoFailure = totn;
+
+// The counts of test failures (every counter before the tested-value counts).
+inline int32_t failure_count(const FileCounters& counters) {
+    int32_t sum = 0;
+    for (int i = pqc1; i < tq1; ++i) sum += counters.count[i];
+    return sum;
+}
+
 // Settings of a mid-latitude site, as they arrive after the derivation step: temperatures in kelvin, caps applied.
 // Columns 1..13 hold GSW, DIF, DIR (direct-normal), SWup, LWdn, LWup, Ta, RH, Prs, LWdTc, LWdTd, LWuTc, LWuTd, all
 // already in kelvin; no infrared-loss correction, no filter, no tracker test.
@@ -39,6 +49,19 @@ inline MeasurementRecord record_at(double Z) {
     r.Z = Z;
     r.AU = 1.0;
     derive_solar_terms(r);
+    return r;
+}
+
+// A clear midday record (Z = 30) with every radiation quantity measured.
+inline MeasurementRecord measured_record() {
+    MeasurementRecord r = record_at(30.0);
+    r.GSW = 580.0;
+    r.DIF = 100.0;
+    r.DIR = 500.0;
+    r.DIRn = 577.0;
+    r.SWup = 120.0;
+    r.LWdn = 300.0;
+    r.LWup = 380.0;
     return r;
 }
 
