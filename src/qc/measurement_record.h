@@ -7,7 +7,9 @@ namespace skyflag {
 
 // The state of the record being processed: decoded date and time, solar geometry, the measured and derived
 // quantities, every limit the tests used, and the flags. Overwritten record by record; -9999.0 marks a missing
-// or rejected value.
+// or rejected value. Fields carry the titles of the output columns; a title that is not a valid name is spelt
+// as noted beside its field. CosZ, TOASW, DIRn, PrsUsed, DTdn, DTup, NetIR, TcaseIR, GSWchk, SWdnTrk and SumSW
+// are working quantities of the tests and appear in no output column.
 struct MeasurementRecord {
     // Date and time (decoding of the line set).
     int32_t Date = 0;  // yyyymmdd
@@ -25,7 +27,8 @@ struct MeasurementRecord {
     double BESW = 0.0, GSW = 0.0, DIF = 0.0, DIR = 0.0, SWup = 0.0, LWdn = 0.0, LWup = 0.0;
     double Ta = 0.0, RH = 0.0, Prs = 0.0;
     double LWdTc = 0.0, LWdTd = 0.0, LWuTc = 0.0, LWuTd = 0.0;
-    double DIRn = 0.0;  // direct-normal reading; assigned only when the direct column holds direct-normal
+    double DIRn = 0.0;  // direct-normal reading; assigned only when the direct column holds direct-normal, so it
+                        // keeps its last value (from an earlier record) otherwise
     double PrsUsed = 0.0;
 
     // Pyrgeometer-temperature and infrared-loss quantities.
