@@ -102,6 +102,8 @@ struct CheckCase {
     std::size_t logLines;  // lines of the echo log at the end of the run
 };
 
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
 class ConfigurationCheck : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ConfigurationCheck, EndsTheRunWithItsMessageAndAPause) {

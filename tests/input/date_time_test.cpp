@@ -13,6 +13,11 @@ struct Decoding {
     int32_t Date, Time;
 };
 
+void PrintTo(const Decoding& c, std::ostream* os) {
+    *os << "dattyp " << c.dattyp << " timtyp " << c.timtyp << " [" << c.integers[0] << ' ' << c.integers[1] << ' '
+        << c.integers[2] << "] " << c.real;
+}
+
 Settings layout(int32_t dattyp, int32_t timtyp) {
     Settings s;
     s.dattyp = dattyp;

@@ -38,6 +38,8 @@ struct WorkedExample {
     const char* declination;  // 6 decimals
 };
 
+void PrintTo(const WorkedExample& example, std::ostream* os) { *os << example.name; }
+
 class WorkedExamples : public testing::TestWithParam<WorkedExample> {};
 
 TEST_P(WorkedExamples, GiveEveryResultToTheDigitsShown) {

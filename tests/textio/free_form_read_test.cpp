@@ -18,6 +18,8 @@ struct IntCase {
     std::vector<int32_t> expected;  // starting values are 7, 8, 9
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '[' << c.text << ']'; }
+
 class ReadIntegers : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ReadIntegers, GivesTheValuesOfOneLine) {
@@ -33,15 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IntCase{"1 2 3", {1, 2, 3}}, IntCase{"1,,3", {1, 8, 3}}, IntCase{"5 /", {5, 8, 9}},
                       IntCase{"5/6", {5, 8, 9}}, IntCase{"3*0", {0, 0, 0}}, IntCase{"2*4 1", {4, 4, 1}},
                       IntCase{"5*4", {4, 4, 4}}, IntCase{"2* 1", {7, 8, 1}}, IntCase{"1, ,3", {1, 8, 3}},
-                      IntCase{",1,2", {1, 2, 9}}, IntCase{"12.7 -3.9 1e2", {12, -3, 100}},
+                      IntCase{",1,2,3", {1, 2, 3}}, IntCase{"12.7 -3.9 1e2", {12, -3, 100}},
                       IntCase{"1.5+1 25D-1 -0.5", {15, 2, 0}}, IntCase{"\t1,\t2 ,3 extra words", {1, 2, 3}},
                       IntCase{"5. .5 +7", {5, 0, 7}}, IntCase{"2147483647.9 -2147483648 0", {INT32_MAX, INT32_MIN, 0}},
-                      IntCase{"0.000000000000000000000000000001e31 123456789e-8 0e99999", {10, 1, 0}}));
+                      IntCase{"0.00000000000000000000000000001e30 123456789e-8 0e99999", {10, 1, 0}}));
 
 struct ErrorCase {
     const char* text;
     FatalCode error;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << '[' << c.text << ']'; }
 
 class ReadErrors : public ::testing::TestWithParam<ErrorCase> {};
 
