@@ -40,14 +40,29 @@ constexpr uint64_t kPowersOfTen[] = {
     10000000000000000000ull,
 };
 constexpr int kMaxFastDecimals = 19;
-// With at most 19 decimals the 53-bit mantissa times 10^d stays below 2^117, so a left shift by up to 10
-// still fits 128 bits, and a right shift by 118 or more leaves less than half a unit.
+// With at most 19 decimals the 53-bit mantissa times 10^d stays below 2^117, so a right shift by 118 or more
+// leaves less than half a unit; up to 2^10 times the mantissa, the whole part still fits 64 bits.
 constexpr int kMaxFastExponent = 10;
 constexpr int kShiftToZero = 118;
 
 char* fill(char* out, int count, char c) {
     std::memset(out, c, static_cast<std::size_t>(std::max(count, 0)));
     return out + std::max(count, 0);
+}
+
+// Blanks a whole field, with two overlapping 4- or 8-byte stores for the usual widths: a number is then written
+// over its right end, which on the hot path is cheaper than counting out its leading blanks.
+void blank_field(char* out, int width) {
+    constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (width >= 8 && width <= 16) {
+        std::memcpy(out, kBlanks, 8);
+        std::memcpy(out + width - 8, kBlanks, 8);
+    } else if (width >= 4 && width < 8) {
+        std::memcpy(out, kBlanks, 4);
+        std::memcpy(out + width - 4, kBlanks, 4);
+    } else {
+        fill(out, width, ' ');
+    }
 }
 
 // v = (-1)^negative × mantissa × 2^exponent, exactly.
@@ -68,24 +83,29 @@ BinaryParts decompose(double v) {
     return {true, negative, fraction | (uint64_t{1} << 52), biased - 1075};
 }
 
-// Places N / 10^decimals in a field of `width` columns (the Fw.d rules after rounding), N given by its
-// `count` decimal digits (none for N = 0).
-char* place_fixed(char* out, int width, int decimals, bool negative, const char* digits, int count) {
-    const int whole_digits = std::max(count - decimals, 0);
-    const int fraction_digits = count - whole_digits;
-    const bool minus = negative && count > 0;
-    int length = static_cast<int>(minus) + whole_digits + 1 + decimals;
-    const bool zero_before_point = whole_digits == 0 && length < width;
-    length += static_cast<int>(zero_before_point);
-    if (length > width) return fill(out, width, '*');
+// How a value rounded to the field's decimals fills an Fw.d field of `width` columns.
+struct FixedShape {
+    bool fits;
+    bool minus;              // no minus on a value that rounds to zero
+    bool zero_before_point;  // a value below 1 gets its 0 only when there is a free column for it
+    int blanks;
+};
 
-    char* p = fill(out, width - length, ' ');
-    if (minus) *p++ = '-';
-    if (zero_before_point) *p++ = '0';
-    p = std::copy_n(digits, whole_digits, p);
-    *p++ = '.';
-    p = fill(p, decimals - fraction_digits, '0');
-    return std::copy_n(digits + whole_digits, fraction_digits, p);
+FixedShape fixed_shape(int width, int decimals, int whole_digits, bool negative, bool rounds_to_zero) {
+    FixedShape shape{};
+    shape.minus = negative && !rounds_to_zero;
+    int length = static_cast<int>(shape.minus) + whole_digits + 1 + decimals;
+    shape.zero_before_point = whole_digits == 0 && length < width;
+    length += static_cast<int>(shape.zero_before_point);
+    shape.fits = length <= width;
+    shape.blanks = width - length;
+    return shape;
+}
+
+// The number of decimal digits of n; none for 0.
+int digit_count(uint64_t n) {
+    const int approximate = (64 - std::countl_zero(n | 1)) * 1233 >> 12;  // 1233 / 4096 is just above log10(2)
+    return approximate + static_cast<int>(n >= kPowersOfTen[approximate]);
 }
 
 constexpr char kDigitPairs[] =
@@ -93,28 +113,34 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The digits of n before `end`, most significant first, two at a time; none for 0. Returns the first digit.
+// Writes the `count` lowest decimal digits of n, leading zeros included, so that they end just before `end`;
+// two digits per step. Returns where they start.
 template <typename Unsigned>
-char* write_decimal(Unsigned n, char* end) {
-    char* first = end;
-    while (n >= 100) {
-        const Unsigned pair = n % 100;
+char* put_digits_of(char* end, Unsigned n, int count) {
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
         n /= 100;
-        first -= 2;
-        std::memcpy(first, kDigitPairs + 2 * pair, 2);
     }
-    if (n >= 10) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs + 2 * n, 2);
-    } else if (n > 0) {
-        *--first = static_cast<char>('0' + n);
-    }
-    return first;
+    if (count == 1) *--end = static_cast<char>('0' + n % 10);
+    return end;
 }
 
-char* write_decimal(uint64_t n, char* end) {
-    if (n <= UINT32_MAX) return write_decimal(static_cast<uint32_t>(n), end);
-    return write_decimal<uint64_t>(n, end);
+// The same in 32-bit arithmetic, which is cheaper, whenever n allows it.
+char* put_digits(char* end, uint64_t n, int count) {
+    if (n <= UINT32_MAX) return put_digits_of(end, static_cast<uint32_t>(n), count);
+    return put_digits_of(end, n, count);
+}
+
+// round(fraction_bits × unit / 2^shift), halves up, for fraction_bits below 2^shift (or 2^53 when shift is larger)
+// and unit = 10^d; 64-bit arithmetic when the product fits, as it does for most measured values.
+uint64_t round_scaled_fraction(uint64_t fraction_bits, int decimals, int shift) {
+    const uint64_t unit = kPowersOfTen[decimals];
+    if (shift < 64 && std::bit_width(fraction_bits) + std::bit_width(unit) <= 63) {
+        return (fraction_bits * unit + (uint64_t{1} << (shift - 1))) >> shift;
+    }
+    if (shift >= kShiftToZero) return 0;
+    return static_cast<uint64_t>((uint128{fraction_bits} * unit + (uint128{1} << (shift - 1))) >> shift);
 }
 
 // The exact decimal value of |v| for a finite v: |v| = 0.d1 d2 ... dn × 10^point with d1 nonzero (no digits
@@ -183,18 +209,14 @@ void append_right_justified(std::string& out, int width, std::string_view text) 
 char* format_integer(char* out, int width, int32_t v) {
     const bool negative = v < 0;
     const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-    char digits[10];
-    char* const end = digits + sizeof digits;
-    char* first = write_decimal(magnitude, end);
-    if (first == end) *--first = '0';
-    const int count = static_cast<int>(end - first);
-    const int length = count + static_cast<int>(negative);
+    const int digits = std::max(digit_count(magnitude), 1);
+    const int length = digits + static_cast<int>(negative);
     if (length > width) return fill(out, width, '*');
 
-    char* p = fill(out, width - length, ' ');
-    if (negative) *p++ = '-';
-    std::memcpy(p, first, static_cast<std::size_t>(count));
-    return p + count;
+    blank_field(out, width);
+    char* p = put_digits(out + width, magnitude, digits);
+    if (negative) *--p = '-';
+    return out + width;
 }
 
 char* format_fixed(char* out, int width, int decimals, double v) {
@@ -204,35 +226,52 @@ char* format_fixed(char* out, int width, int decimals, double v) {
         return format_fixed_exact(out, width, decimals, v);
     }
 
-    // round(|v| × 10^d) = round(mantissa × 10^d × 2^exponent), the dropped bits deciding the rounding
-    const uint128 scaled = uint128{parts.mantissa} * kPowersOfTen[decimals];
-    uint128 whole = 0;
+    // |v| = whole + fraction_bits / 2^shift; the fraction times 10^d is rounded on the exact dropped bits, and
+    // a carry out of it moves into the whole part (9.96 to one decimal is 10.0)
+    uint64_t whole = 0;
+    uint64_t fraction = 0;  // the decimals as a whole number below 10^d
     if (parts.exponent >= 0) {
-        whole = scaled << parts.exponent;
-    } else if (-parts.exponent < kShiftToZero) {
+        whole = parts.mantissa << parts.exponent;
+    } else {
         const int shift = -parts.exponent;
-        whole = scaled >> shift;
-        const uint128 dropped = scaled - (whole << shift);
-        if (dropped >= uint128{1} << (shift - 1)) ++whole;
+        uint64_t fraction_bits = parts.mantissa;
+        if (shift < 64) {
+            whole = parts.mantissa >> shift;
+            fraction_bits = parts.mantissa & ((uint64_t{1} << shift) - 1);
+        }
+        fraction = round_scaled_fraction(fraction_bits, decimals, shift);
+        if (fraction == kPowersOfTen[decimals]) {
+            fraction = 0;
+            ++whole;
+        }
     }
-    if ((whole >> 64) != 0) return format_fixed_exact(out, width, decimals, v);
 
-    char digits[20];
-    char* const end = digits + sizeof digits;
-    const char* first = write_decimal(static_cast<uint64_t>(whole), end);
-    const int count = static_cast<int>(end - first);
-    return place_fixed(out, width, decimals, parts.negative, first, count);
+    const int whole_digits = digit_count(whole);
+    const FixedShape shape = fixed_shape(width, decimals, whole_digits, parts.negative, whole == 0 && fraction == 0);
+    if (!shape.fits) return fill(out, width, '*');
+    blank_field(out, width);
+    char* p = put_digits(out + width, fraction, decimals);
+    *--p = '.';
+    p = put_digits(p, whole, whole_digits);
+    if (shape.zero_before_point) *--p = '0';
+    if (shape.minus) *--p = '-';
+    return out + width;
 }
 
 char* format_fixed_exact(char* out, int width, int decimals, double v) {
     if (!std::isfinite(v)) return fill(out, width, '*');
     ExactDecimal exact(v);
     exact.round_to(exact.point() + decimals);
-    // the rounded value times 10^decimals, as a whole number; the rare value that needs this path may have
-    // hundreds of digits
-    std::string whole(exact.is_zero() ? 0 : static_cast<std::size_t>(exact.point() + decimals), '0');
-    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = exact.digit(static_cast<int>(i));
-    return place_fixed(out, width, decimals, std::signbit(v), whole.data(), static_cast<int>(whole.size()));
+    const int whole_digits = exact.is_zero() ? 0 : std::max(exact.point(), 0);
+    const FixedShape shape = fixed_shape(width, decimals, whole_digits, std::signbit(v), exact.is_zero());
+    if (!shape.fits) return fill(out, width, '*');
+    char* p = fill(out, shape.blanks, ' ');
+    if (shape.minus) *p++ = '-';
+    if (shape.zero_before_point) *p++ = '0';
+    for (int i = 0; i < whole_digits; ++i) *p++ = exact.digit(i);
+    *p++ = '.';
+    for (int i = 0; i < decimals; ++i) *p++ = exact.digit(exact.point() + i);
+    return p;
 }
 
 void append_free_integer(std::string& out, int32_t v) {
