@@ -199,17 +199,17 @@ void check_item(const Descriptor& d, const Item& item) {
 // Writes the item in the field of its data descriptor.
 void write_item(RecordText& record, const Descriptor& d, const Item& item) {
     check_item(d, item);
-    switch (d.kind) {
-        case Kind::Integer: format_integer(record.field(static_cast<std::size_t>(d.width)), d.width, item.integer); break;
-        case Kind::Real: format_fixed(record.field(static_cast<std::size_t>(d.width)), d.width, d.decimals, item.real); break;
-        default: {
-            const std::size_t length = item.text.size();
-            const std::size_t width = d.width == 0 ? length : static_cast<std::size_t>(d.width);
-            const std::size_t shown = std::min(width, length);
-            char* field = record.field(width);
-            std::fill_n(field, width - shown, ' ');
-            std::copy_n(item.text.data(), shown, field + (width - shown));
-        }
+    if (d.kind == Kind::Integer) {
+        format_integer(record.field(static_cast<std::size_t>(d.width)), d.width, item.integer);
+    } else if (d.kind == Kind::Real) {
+        format_fixed(record.field(static_cast<std::size_t>(d.width)), d.width, d.decimals, item.real);
+    } else {
+        const std::size_t length = item.text.size();
+        const std::size_t width = d.width == 0 ? length : static_cast<std::size_t>(d.width);
+        const std::size_t shown = std::min(width, length);
+        char* field = record.field(width);
+        std::fill_n(field, width - shown, ' ');
+        std::copy_n(item.text.data(), shown, field + (width - shown));
     }
 }
 
@@ -241,16 +241,15 @@ void write_fixed(RecordSink& sink, const Layout& layout, std::span<const Item> i
             continue;
         }
         const Descriptor& d = descriptors[i++];
-        switch (d.kind) {
-            case Kind::Skip: record.skip(static_cast<std::size_t>(d.width)); break;
-            case Kind::NewRecord: record.finish(sink); break;
-            case Kind::Literal: std::copy(d.literal.begin(), d.literal.end(), record.field(d.literal.size())); break;
-            default:
-                if (next_item == items.size()) {
-                    record.finish(sink);
-                    return;
-                }
-                write_item(record, d, items[next_item++]);
+        if (d.takes_item()) {
+            if (next_item == items.size()) break;  // the record ends before the first descriptor left without an item
+            write_item(record, d, items[next_item++]);
+        } else if (d.kind == Kind::Skip) {
+            record.skip(static_cast<std::size_t>(d.width));
+        } else if (d.kind == Kind::NewRecord) {
+            record.finish(sink);
+        } else {
+            std::copy(d.literal.begin(), d.literal.end(), record.field(d.literal.size()));
         }
     }
     record.finish(sink);

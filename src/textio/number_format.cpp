@@ -150,7 +150,8 @@ public:
     explicit ExactDecimal(double v) {
         const BinaryParts parts = decompose(v);
         const int exact_decimals = std::max(-parts.exponent, 0);
-        char* end = std::to_chars(text_, text_ + sizeof text_, std::fabs(v), std::chars_format::fixed, exact_decimals).ptr;
+        char* end =
+            std::to_chars(text_, text_ + sizeof text_, std::fabs(v), std::chars_format::fixed, exact_decimals).ptr;
         char* dot = std::find(text_, end, '.');
         point_ = static_cast<int>(dot - text_);
         if (dot != end) end = std::copy(dot + 1, end, dot);

@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{10, 2, 0.125, "      0.13"}, FixedCase{10, 2, -0.125, "     -0.13"},
         FixedCase{10, 2, 2.675, "      2.67"}, FixedCase{10, 3, 1.0005, "     1.000"},
         FixedCase{10, 0, 2.5, "        3."}, FixedCase{10, 0, 0.4, "        0."}, FixedCase{10, 0, 0.5, "        1."},
+        // a carry out of the decimals into the whole part
+        FixedCase{5, 1, 9.96, " 10.0"}, FixedCase{5, 1, 99.95, "100.0"}, FixedCase{9, 5, 0.999996, "  1.00000"},
+        FixedCase{9, 5, -0.999996, " -1.00000"},
         // overflow, also after rounding, and values that are not finite
         FixedCase{5, 1, 123456.0, "*****"}, FixedCase{10, 1, 123456789.0, "**********"},
         FixedCase{6, 1, 9999.9, "9999.9"}, FixedCase{6, 1, 9999.95, "******"}, FixedCase{6, 1, -999.9, "-999.9"},
@@ -129,8 +132,8 @@ TEST(FixedFieldTies, ExactBinaryTiesRoundAwayFromZero) {
         int decimals;
         const char* rounded;  // the decimals of the fraction rounded away from zero
     };
-    const Tie ties[] = {{0.5, 0, ""},       {0.25, 1, "3"},   {0.75, 1, "8"},         {0.125, 2, "13"},
-                        {0.375, 2, "38"},   {0.0625, 3, "063"}, {0.03125, 4, "0313"}};
+    const Tie ties[] = {{0.5, 0, ""},     {0.25, 1, "3"},     {0.75, 1, "8"},       {0.125, 2, "13"},
+                        {0.375, 2, "38"}, {0.0625, 3, "063"}, {0.03125, 4, "0313"}};
     for (const Tie& tie : ties) {
         for (int64_t whole : {0LL, 1LL, 7LL, 98LL, 4095LL, 123456LL, 1073741823LL, 70368744177663LL}) {
             const std::string digits = std::to_string(tie.decimals == 0 ? whole + 1 : whole) + "." + tie.rounded;
