@@ -170,8 +170,7 @@ public:
     // Where the next `width` characters go.
     char* field(std::size_t width) {
         const std::size_t end = column_ + width;
-        if (end > buffer_.size()) buffer_.resize(std::max(end, 2 * buffer_.size()));
-        if (column_ > length_) std::fill(buffer_.data() + length_, buffer_.data() + column_, ' ');
+        if (end > buffer_.size() || column_ > length_) make_room(end);
         char* start = buffer_.data() + column_;
         length_ = column_ = end;
         return start;
@@ -184,6 +183,12 @@ public:
     }
 
 private:
+    // Grows the buffer to hold `end` characters and blanks the columns skipped since the last write.
+    void make_room(std::size_t end) {
+        if (end > buffer_.size()) buffer_.resize(std::max(end, 2 * buffer_.size()));
+        std::fill(buffer_.data() + length_, buffer_.data() + column_, ' ');
+    }
+
     std::string& buffer_;
     std::size_t length_ = 0;  // characters written
     std::size_t column_ = 0;  // where the next character goes; beyond length_ after an nX move

@@ -132,6 +132,13 @@ char* put_digits(char* end, uint64_t n, int count) {
     return put_digits_of(end, n, count);
 }
 
+// Writes whole.fraction with `decimals` digits after the point, ending just before `end`. Returns where it starts.
+char* put_fixed_digits(char* end, uint64_t whole, int whole_digits, uint64_t fraction, int decimals) {
+    char* point = put_digits(end, fraction, decimals) - 1;
+    *point = '.';
+    return put_digits(point, whole, whole_digits);
+}
+
 // round(fraction_bits × unit / 2^shift), halves up, for fraction_bits below 2^shift (or 2^53 when shift is larger)
 // and unit = 10^d; 64-bit arithmetic when the product fits, as it does for most measured values.
 uint64_t round_scaled_fraction(uint64_t fraction_bits, int decimals, int shift) {
@@ -251,9 +258,7 @@ char* format_fixed(char* out, int width, int decimals, double v) {
     const FixedShape shape = fixed_shape(width, decimals, whole_digits, parts.negative, whole == 0 && fraction == 0);
     if (!shape.fits) return fill(out, width, '*');
     blank_field(out, width);
-    char* p = put_digits(out + width, fraction, decimals);
-    *--p = '.';
-    p = put_digits(p, whole, whole_digits);
+    char* p = put_fixed_digits(out + width, whole, whole_digits, fraction, decimals);
     if (shape.zero_before_point) *--p = '0';
     if (shape.minus) *--p = '-';
     return out + width;
