@@ -1,6 +1,7 @@
 #include "textio/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -139,11 +140,18 @@ char* put_fixed_digits(char* end, uint64_t whole, int whole_digits, uint64_t fra
     return put_digits(point, whole, whole_digits);
 }
 
+// Below 2^62 / 10^d, fraction bits times 10^d stay below 2^62, and adding a half (at most 2^62) cannot overflow.
+constexpr auto kFractionBitsFor64 = [] {
+    std::array<uint64_t, std::size(kPowersOfTen)> limits{};
+    for (std::size_t d = 0; d < limits.size(); ++d) limits[d] = (uint64_t{1} << 62) / kPowersOfTen[d];
+    return limits;
+}();
+
 // round(fraction_bits × unit / 2^shift), halves up, for fraction_bits below 2^shift (or 2^53 when shift is larger)
 // and unit = 10^d; 64-bit arithmetic when the product fits, as it does for most measured values.
 uint64_t round_scaled_fraction(uint64_t fraction_bits, int decimals, int shift) {
     const uint64_t unit = kPowersOfTen[decimals];
-    if (shift < 64 && std::bit_width(fraction_bits) + std::bit_width(unit) <= 63) {
+    if (shift < 64 && fraction_bits < kFractionBitsFor64[decimals]) {
         return (fraction_bits * unit + (uint64_t{1} << (shift - 1))) >> shift;
     }
     if (shift >= kShiftToZero) return 0;
