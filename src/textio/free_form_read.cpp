@@ -76,9 +76,24 @@ ReadResult error(FatalCode code) { return {ReadOutcome::Error, code}; }
 
 bool too_many_digits(const Number& n) { return n.whole.size() + n.fraction.size() > kMaxDigits; }
 
+// Most values of measurement files are short decimals: their digits as a whole number of at most 2^53 and a
+// power of ten up to 10^22 are both exact doubles, so one division gives the correctly rounded value directly.
+bool short_decimal(const Number& n, double& out) {
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (n.exponent != 0 || n.whole.size() + n.fraction.size() > 15) return false;
+    uint64_t digits = 0;
+    for (char c : n.whole) digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    for (char c : n.fraction) digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    const double value = static_cast<double>(digits) / kPowersOfTen[n.fraction.size()];
+    out = n.negative ? -value : value;
+    return true;
+}
+
 // The real value of the number, correctly rounded.
 ReadResult to_real(const Number& n, double& out) {
     if (too_many_digits(n)) return error(FatalCode::TooManyDigits);
+    if (short_decimal(n, out)) return {};
     std::string_view text = n.text;
     char normalized[96];
     if (!n.plainDecimal) {
