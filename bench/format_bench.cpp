@@ -94,9 +94,8 @@ void BM_LongRecordLine(benchmark::State& state) {
     for (auto _ : state) write_fixed(sink, layout, records[r++ % records.size()], buffer);
     benchmark::DoNotOptimize(sink.characters);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kFields));
-    state.counters["ns_per_field"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kFields) / 1e9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_field"] = benchmark::Counter(
+        static_cast<double>(kFields), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_FieldF10_1);
