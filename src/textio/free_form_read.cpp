@@ -76,24 +76,9 @@ ReadResult error(FatalCode code) { return {ReadOutcome::Error, code}; }
 
 bool too_many_digits(const Number& n) { return n.whole.size() + n.fraction.size() > kMaxDigits; }
 
-// Most values of measurement files are short decimals: their digits as a whole number of at most 2^53 and a
-// power of ten up to 10^22 are both exact doubles, so one division gives the correctly rounded value directly.
-bool short_decimal(const Number& n, double& out) {
-    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (n.exponent != 0 || n.whole.size() + n.fraction.size() > 15) return false;
-    uint64_t digits = 0;
-    for (char c : n.whole) digits = digits * 10 + static_cast<uint64_t>(c - '0');
-    for (char c : n.fraction) digits = digits * 10 + static_cast<uint64_t>(c - '0');
-    const double value = static_cast<double>(digits) / kPowersOfTen[n.fraction.size()];
-    out = n.negative ? -value : value;
-    return true;
-}
-
 // The real value of the number, correctly rounded.
 ReadResult to_real(const Number& n, double& out) {
     if (too_many_digits(n)) return error(FatalCode::TooManyDigits);
-    if (short_decimal(n, out)) return {};
     std::string_view text = n.text;
     char normalized[96];
     if (!n.plainDecimal) {
@@ -156,6 +141,36 @@ public:
         return true;
     }
     char current() const { return line_[pos_]; }
+
+    // Most values of measurement files are short decimals, [-]digits[.digits] followed by a separator: they are
+    // read here in one pass. Their digits as a whole number (at most 15 of them) and the power of ten are exact
+    // doubles, so one division gives the correctly rounded value. Anything else (repeat counts, exponents, long
+    // numbers, errors) returns false with the position unchanged and is read by the general path.
+    bool read_short_decimal(bool integerItem, int32_t& integer, double& real) {
+        constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::size_t i = pos_;
+        const std::size_t end = line_.size();
+        const bool negative = line_[i] == '-';
+        if (negative || line_[i] == '+') ++i;
+        uint64_t digits = 0;
+        std::size_t count = 0, decimals = 0;
+        for (; i < end && is_digit(line_[i]); ++i, ++count) digits = digits * 10 + static_cast<uint64_t>(line_[i] - '0');
+        if (i < end && line_[i] == '.' && !integerItem) {
+            for (++i; i < end && is_digit(line_[i]); ++i, ++count, ++decimals) {
+                digits = digits * 10 + static_cast<uint64_t>(line_[i] - '0');
+            }
+        }
+        if (count == 0 || count > (integerItem ? 9u : 15u) || (i < end && !ends_value(line_[i]))) return false;
+        pos_ = i;
+        if (integerItem) {
+            integer = static_cast<int32_t>(negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
+        } else {
+            const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+            real = negative ? -value : value;
+        }
+        return true;
+    }
     std::string_view take_token() {
         const std::size_t start = pos_;
         while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
@@ -198,12 +213,21 @@ ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<
     if (!source.next_line(first)) return {ReadOutcome::EndOfFile};
     Statement statement(source, first);
     const std::size_t total = integers.size() + reals.size();
+    int32_t scratchInteger = 0;
+    double scratchReal = 0.0;
     std::size_t item = 0;
     while (item < total) {
         if (!statement.skip_separators()) return {ReadOutcome::EndOfFile};
         const char c = statement.current();
         if (c == '/') break;
         if (c == ',') {  // null value
+            ++item;
+            continue;
+        }
+        const bool integerItem = item < integers.size();
+        int32_t& integer = integerItem ? integers[item] : scratchInteger;
+        double& real = integerItem ? scratchReal : reals[item - integers.size()];
+        if (statement.read_short_decimal(integerItem, integer, real)) {
             ++item;
             continue;
         }

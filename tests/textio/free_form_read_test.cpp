@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
+#include <random>
 #include <cmath>
 #include <vector>
 
@@ -133,6 +135,32 @@ TEST(ReadText, PadsCutsAndKeepsTheRightMostCharacters) {
     EXPECT_EQ(read_text("abcdef", 2, 4), "ab  ");
     EXPECT_EQ(read_text("abcdef", 6, 4), "cdef");
     EXPECT_EQ(read_text("", 1, 1), " ");
+}
+
+}  // namespace
+}  // namespace skyflag
+
+namespace skyflag {
+namespace {
+
+// Short decimals take a quicker path than other numbers; both must give the correctly rounded value.
+TEST(ReadFree, ShortDecimalsAreCorrectlyRounded) {
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 15);
+        std::string text = random() % 2 ? "-" : "";
+        for (int k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+        text.insert(text.size() - random() % (length + 1), ".");
+        if (text == "." || text == "-.") continue;
+        double expected = 0.0;
+        const std::string plain = text[0] == '-' ? text.substr(0, 1) + "0" + text.substr(1) : "0" + text;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        Lines lines({text});
+        double value = 1.0;
+        ASSERT_TRUE(read_free(lines, {}, std::span<double>(&value, 1)).ok()) << text;
+        ASSERT_EQ(value, expected) << text;
+        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+    }
 }
 
 }  // namespace
