@@ -31,6 +31,8 @@ private:
 
 // Writes the items by the layout; each finished record is handed to sink.write_record. `buffer` is the
 // caller's scratch space, reused from call to call so that a record line costs no heap allocation.
+// An item of another type than its descriptor, or items left over for a layout whose repeated part takes none,
+// is a fault of the calling code: std::logic_error.
 void write_fixed(RecordSink& sink, const Layout& layout, std::span<const Item> items, std::string& buffer);
 
 }  // namespace skyflag

@@ -12,9 +12,9 @@ namespace skyflag {
 // Writes exactly `width` characters at out and returns out + width.
 char* format_integer(char* out, int width, int32_t v);
 
-// Fw.d: v rounded to `decimals` decimals, right-justified in `width` columns; a "0" before the point only when
-// there is room for it; no minus sign on a value that rounds to zero; w asterisks on overflow, infinity or NaN.
-// Writes exactly `width` characters at out and returns out + width.
+// Fw.d: v rounded to `decimals` (0 or more) decimals, right-justified in `width` columns; a "0" before the point
+// only when there is room for it; no minus sign on a value that rounds to zero; w asterisks on overflow, infinity
+// or NaN. Writes exactly `width` characters at out and returns out + width.
 char* format_fixed(char* out, int width, int decimals, double v);
 
 // The same rendering as format_fixed, always worked out from the full decimal expansion of v. format_fixed
