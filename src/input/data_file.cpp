@@ -34,7 +34,6 @@ private:
     void open_per_file_output(const std::string& nameField, bool announce);
     FileOutcome record_cycle();
     FileOutcome carry_out(OperatorChoice choice);
-    void write_record_lines();
     void finish();
 
     const std::string& entry_;
@@ -83,23 +82,6 @@ FileOutcome DataFileRun::carry_out(OperatorChoice choice) {
     return choice == OperatorChoice::EndRun ? FileOutcome::RunEnded : FileOutcome::Finished;
 }
 
-void DataFileRun::write_record_lines() {
-    const bool perFileRecords = perFileVariant_ == OutputVariant::Short || perFileVariant_ == OutputVariant::Long;
-    const bool combinedRecords =
-        out_.combinedVariant == OutputVariant::Short || out_.combinedVariant == OutputVariant::Long;
-    std::string_view line;
-    if (perFileRecords) {
-        line = out_.format.format_record(st_.record, st_.lineSet, perFileVariant_);
-        perFile_->write_record(line);
-    }
-    if (combinedRecords) {
-        if (!perFileRecords || out_.combinedVariant != perFileVariant_) {
-            line = out_.format.format_record(st_.record, st_.lineSet, out_.combinedVariant);
-        }
-        out_.combined->write_record(line);
-    }
-}
-
 FileOutcome DataFileRun::record_cycle() {
     MeasurementRecord& r = st_.record;
     for (;;) {
@@ -135,12 +117,13 @@ FileOutcome DataFileRun::record_cycle() {
         }
         compute_solar_position(s_, r);
         run_record_tests(s_, st_.lineSet, r, st_.counters);
-        write_record_lines();
+        out_.lines.add(r, st_.lineSet, perFile_.get(), perFileVariant_);
     }
 }
 
 void DataFileRun::finish() {
     data_.reset();
+    out_.lines.drain();
     if (perFile_) perFile_->close();
     write_summary_row(out_.summary, st_.record.Date, st_.counters, rowBuffer_);
 }
@@ -150,7 +133,17 @@ FileOutcome DataFileRun::run() {
     skip_header_lines();
     prepare_per_file_output();
     st_.counters.reset();
-    if (record_cycle() == FileOutcome::RunEnded) return FileOutcome::RunEnded;
+    FileOutcome outcome;
+    try {
+        outcome = record_cycle();
+    } catch (const FatalError&) {
+        out_.lines.drain();  // the records before the fault reach their files
+        throw;
+    }
+    if (outcome == FileOutcome::RunEnded) {
+        out_.lines.drain();
+        return outcome;
+    }
     finish();
     return FileOutcome::Finished;
 }

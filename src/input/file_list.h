@@ -3,6 +3,7 @@
 #include "input/date_time.h"
 #include "input/line_set.h"
 #include "output/qc_output.h"
+#include "output/record_line_writer.h"
 #include "qc/counters.h"
 #include "qc/measurement_record.h"
 #include "run/settings.h"
@@ -15,9 +16,8 @@ namespace skyflag {
 // The run-wide files the data files write into.
 struct RunOutputs {
     OutputFile& summary;            // skyflag.asc
-    OutputFile* combined;           // skyflag.all; null when aflg is 0 or less
-    OutputVariant combinedVariant;  // what skyflag.all holds
-    QcOutputFormat& format;
+    QcOutputFormat& format;  // header lines
+    RecordLineWriter& lines;  // record lines
 };
 
 // The state of the record cycle, living for the whole run: the line-set columns, the current record, the date

@@ -1,5 +1,6 @@
 #include "output/qc_output.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -101,20 +102,27 @@ void QcOutputFormat::write_header(RecordSink& sink, OutputVariant variant) {
     static const Layout shortHeader("A,60(4X,A8)");
     static const Layout longHeader("A,1X,60(4X,A8)");
     std::array<Item, kMaxExtraColumns + 1> items{Item(variant == OutputVariant::Short ? shortTitles_ : longTitles_)};
-    const int extra = settings_.enum_;
+    const int extra = std::clamp(settings_.enum_, 0, kMaxExtraColumns);  // none when enum is 0 or less
     for (int i = 1; i <= extra; ++i) items[i] = Item(std::string_view(settings_.hdr[i].data(), 8));
     write_fixed(sink, variant == OutputVariant::Short ? shortHeader : longHeader,
                 std::span<const Item>(items.data(), extra + 1), buffer_);
 }
 
-std::string_view QcOutputFormat::format_record(const MeasurementRecord& record, const LineSet& lineSet,
+std::span<const double> extra_column_values(const Settings& settings, const LineSet& lineSet,
+                                            std::array<double, kMaxExtraColumns>& values) {
+    const int count = std::clamp(settings.enum_, 0, kMaxExtraColumns);
+    for (int i = 0; i < count; ++i) values[i] = lineSet.real(settings.e[i + 1]);
+    return std::span<const double>(values.data(), count);
+}
+
+std::string_view QcOutputFormat::format_record(const MeasurementRecord& record, std::span<const double> extra,
                                                OutputVariant variant) {
     static const Layout shortRecord("2I8,14F10.1,21I5,F9.1,F9.5,3F10.1,61F12.4");
     static const Layout longRecord("2I8,14F10.1,21I5,F9.1,F9.5,29F10.1,3F10.3,29F10.1,61F12.4");
     std::array<Item, kMaxItems> items{Item(0)};
     std::size_t n = record_items(record, items);
     if (variant == OutputVariant::Short) n = kShortFields;
-    for (int i = 1; i <= settings_.enum_; ++i) items[n++] = Item(lineSet.real(settings_.e[i]));
+    for (double value : extra) items[n++] = Item(value);
     LineCapture capture(line_);
     write_fixed(capture, variant == OutputVariant::Short ? shortRecord : longRecord,
                 std::span<const Item>(items.data(), n), buffer_);

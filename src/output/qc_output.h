@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "input/line_set.h"
@@ -16,6 +18,15 @@ enum class OutputVariant { None, Short, Long, HeaderOnly };
 
 OutputVariant output_variant(int32_t flag);
 
+// Whether the variant holds record lines.
+inline bool has_records(OutputVariant variant) {
+    return variant == OutputVariant::Short || variant == OutputVariant::Long;
+}
+
+// The values of the extra output columns, X(e(1)) to X(e(enum)), unchanged by the tests.
+std::span<const double> extra_column_values(const Settings& settings, const LineSet& lineSet,
+                                            std::array<double, kMaxExtraColumns>& values);
+
 // The fixed-layout QC output files: a header line of column titles, then one line per accepted record with
 // the date and time, the quantities, the flags, the solar geometry, in the long variant every limit the tests
 // used, and last the extra input columns. Built once from the settings.
@@ -24,8 +35,10 @@ public:
     explicit QcOutputFormat(const Settings& settings);
 
     void write_header(RecordSink& sink, OutputVariant variant);
-    // The record line of the variant, built in a buffer reused from record to record.
-    std::string_view format_record(const MeasurementRecord& record, const LineSet& lineSet, OutputVariant variant);
+    // The record line of the variant with the values of the extra columns, built in a buffer reused from record
+    // to record.
+    std::string_view format_record(const MeasurementRecord& record, std::span<const double> extra,
+                                   OutputVariant variant);
 
 private:
     const Settings& settings_;

@@ -85,7 +85,8 @@ int run_skyflag(Console& console) {
         report_open_failure(console, kFileListName);
         return files.end_of_run(1);
     }
-    RunOutputs outputs{files.summary, files.combined.get(), combinedVariant, format};
+    RecordLineWriter lines(settings, files.combined.get(), combinedVariant);
+    RunOutputs outputs{files.summary, format, lines};
     const ListOutcome outcome = process_file_list(*fileList, settings, console, outputs);
     fileList.reset();
     return files.end_of_run(outcome == ListOutcome::Exhausted ? 0 : 1);

@@ -26,6 +26,11 @@ void OutputFile::write_record(std::string_view text) {
     if (buffer_.size() >= kFlushAt) flush();
 }
 
+void OutputFile::write_records(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= kFlushAt) flush();
+}
+
 void OutputFile::flush() {
     if (buffer_.empty()) return;
     const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);

@@ -20,6 +20,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void write_record(std::string_view text) override;
+    // Writes text that holds whole records, each already ended by carriage return + line feed.
+    void write_records(std::string_view text);
     // Writes what is buffered and closes the file; throws FatalError(WriteFailed) when that fails.
     void close();
     const std::string& name() const { return name_; }

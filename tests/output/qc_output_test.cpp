@@ -69,14 +69,16 @@ TEST(QcOutput, RecordLinesInBothVariantsWithExtraColumns) {
     r.RLim = 123456789.0;
     LineSet ls;
     ls.X[2] = 91.65;
-    const std::string shortLine(format.format_record(r, ls, OutputVariant::Short));
+    std::array<double, kMaxExtraColumns> values;
+    const std::span<const double> extra = extra_column_values(s, ls, values);
+    const std::string shortLine(format.format_record(r, extra, OutputVariant::Short));
     EXPECT_EQ(shortLine.size(), 309u + 3 * 12);
     EXPECT_EQ(shortLine.substr(0, 16), "20120315       5");
     EXPECT_EQ(shortLine.substr(26, 10), "   -9999.0");
     EXPECT_EQ(shortLine.substr(156, 5), "   -1");
     EXPECT_EQ(shortLine.substr(270, 9), "  0.98765");
     EXPECT_EQ(shortLine.substr(309), "     91.6500  -9999.0000  -9999.0000");
-    const std::string longLine(format.format_record(r, ls, OutputVariant::Long));
+    const std::string longLine(format.format_record(r, extra, OutputVariant::Long));
     EXPECT_EQ(longLine.size(), 889u + 3 * 12);
     EXPECT_EQ(longLine.substr(879, 10), "**********");
     EXPECT_EQ(longLine.substr(0, 309), shortLine.substr(0, 309));
