@@ -1,0 +1,1 @@
+"""QC plots of a skyflag run, drawn from the files the run writes."""

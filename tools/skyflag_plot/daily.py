@@ -1,0 +1,108 @@
+"""Figures of one day: the shortwave components and the longwave with the limits they were tested against."""
+
+from .drawing import line, limit_lines, mark_flags, new_figure, outside_legend, save, shade_night
+
+SIZE = (13.0, 11.0)  # inches
+IRRADIANCE = "irradiance (W/m²)"
+TEMPERATURE = "temperature (K)"
+
+
+def _day_figure(title):
+    figure = new_figure(*SIZE)
+    panels = figure.subplots(3, 1, sharex=True)
+    figure.subplots_adjust(left=0.07, right=0.68, top=0.94, bottom=0.06, hspace=0.12)
+    figure.suptitle(title, fontsize=13)
+    panels[-1].set_xlabel("time of day (h, from the Time column hhmm)")
+    panels[-1].set_xlim(0, 24)
+    panels[-1].set_xticks(range(0, 25, 3))
+    return figure, panels
+
+
+def _finish(panels, hours, table, titles):
+    for axes, panel_title in zip(panels, titles):
+        shade_night(axes, hours, table["Z"])
+        axes.set_title(panel_title, fontsize=10, loc="left")
+        axes.grid(True, color="0.85", linewidth=0.6)
+        outside_legend(axes)
+
+
+def draw_shortwave(table, date, path):
+    """GSW with the component sum, BESW and the clear-sky curve, then DIF and DIR, each with its maxima."""
+    hours = table.hours()
+    figure, (global_, diffuse, direct) = _day_figure(f"Shortwave on {date}")
+
+    line(global_, hours, table["GSW"], color="black", linewidth=2.4, label="GSW global")
+    line(global_, hours, table["DIR"] + table["DIF"], color="tab:green", linewidth=1.0, label="DIR + DIF sum")
+    line(global_, hours, table["BESW"], color="tab:purple", linestyle="--", linewidth=1.0,
+         label="BESW best estimate")
+    line(global_, hours, table["ClrSW"], color="0.45", linestyle=(0, (6, 3)), linewidth=1.0,
+         label="ClrSW clear sky")
+    for level in "PEC":
+        limit_lines(global_, hours, table, [f"{level}GSWmax"], level, f"{level}GSWmax")
+    mark_flags(global_, hours, [("qc1", table["qc1"], table["GSW"])])
+
+    line(diffuse, hours, table["DIF"], color="tab:blue", linewidth=1.2, label="DIF diffuse")
+    for level in "PEC":
+        limit_lines(diffuse, hours, table, [f"{level}Difmax"], level, f"{level}Difmax")
+    line(diffuse, hours, table["RLim"], color="tab:brown", linestyle=(0, (1, 2)), linewidth=1.2,
+         label="RLim Rayleigh limit")
+    mark_flags(diffuse, hours, [("qc2", table["qc2"], table["DIF"])])
+
+    line(direct, hours, table["DIR"], color="tab:red", linewidth=1.2, label="DIR direct (horizontal)")
+    for level in "PEC":
+        limit_lines(direct, hours, table, [f"{level}Dirmax"], level, f"{level}Dirmax")
+    mark_flags(direct, hours, [("qc3", table["qc3"], table["DIR"])])
+
+    for axes in (global_, diffuse, direct):
+        axes.set_ylabel(IRRADIANCE)
+    _finish((global_, diffuse, direct), hours, table,
+            ("Global shortwave GSW, flags qc1", "Diffuse shortwave DIF, flags qc2",
+             "Direct shortwave DIR on the horizontal, flags qc3"))
+    save(figure, path)
+
+
+def draw_longwave(table, date, path):
+    """LWdn and LWup with their limits from the air temperature, then the temperatures behind them."""
+    hours = table.hours()
+    figure, (down, up, temperatures) = _day_figure(f"Longwave and temperatures on {date}")
+
+    line(down, hours, table["LWdn"], color="tab:blue", linewidth=1.2, label="LWdn downwelling")
+    limit_lines(down, hours, table, ["LWdnTmin", "LWdnTmax"], "E", "LWdnTmin, LWdnTmax from Ta")
+    limit_lines(down, hours, table, ["CLdnTmin", "CLdnTmax"], "C", "CLdnTmin, CLdnTmax from Ta")
+    mark_flags(down, hours, [("qc5", table["qc5"], table["LWdn"]), ("qc10", table["qc10"], table["LWdn"])])
+
+    line(up, hours, table["LWup"], color="tab:red", linewidth=1.2, label="LWup upwelling")
+    limit_lines(up, hours, table, ["LwupTmin", "LwupTmax"], "E", "LwupTmin, LwupTmax from Ta")
+    limit_lines(up, hours, table, ["CLupTmin", "CLupTmax"], "C", "CLupTmin, CLupTmax from Ta")
+    mark_flags(up, hours, [("qc6", table["qc6"], table["LWup"]), ("qc11", table["qc11"], table["LWup"])])
+
+    line(temperatures, hours, table["Ta"], color="black", linewidth=1.4, label="Ta air")
+    line(temperatures, hours, table["AvgLWT"], color="0.45", linestyle="--", linewidth=1.2,
+         label="AvgLWT mean pyrgeometer")
+    for title, colour, style, text in (
+        ("LWdTc", "tab:blue", "-", "LWdTc case, downward"), ("LWdTd", "tab:cyan", ":", "LWdTd dome, downward"),
+        ("LWuTc", "tab:red", "-", "LWuTc case, upward"), ("LWuTd", "tab:pink", ":", "LWuTd dome, upward"),
+    ):
+        line(temperatures, hours, table[title], color=colour, linestyle=style, linewidth=0.9, label=text)
+    mark_flags(temperatures, hours, [
+        (flag, table[flag], table[title])
+        for flag, title in (("qc19", "Ta"), ("qc13", "LWdTc"), ("qc14", "LWdTd"), ("qc15", "LWuTc"), ("qc16", "LWuTd"))
+    ])
+
+    down.set_ylabel(IRRADIANCE)
+    up.set_ylabel(IRRADIANCE)
+    temperatures.set_ylabel(TEMPERATURE)
+    _finish((down, up, temperatures), hours, table,
+            ("Downwelling longwave LWdn, flags qc5 (limits) and qc10 (against Ta)",
+             "Upwelling longwave LWup, flags qc6 (limits) and qc11 (against Ta)",
+             "Air and pyrgeometer case/dome temperatures, flags qc19 (Ta) and qc13..qc16"))
+    save(figure, path)
+
+
+def has_shortwave(table):
+    return any(table.has_values(t) for t in ("GSW", "DIF", "DIR", "BESW"))
+
+
+def has_longwave(table):
+    return any(table.has_values(t) for t in ("LWdn", "LWup", "Ta", "AvgLWT"))
+

@@ -1,0 +1,113 @@
+"""Figure of the whole run: the closure ratio GSW / (DIR + DIF) and the diffuse ratio DIF / GSW against the
+solar zenith angle, with the bounds of the comparison tests and each point coloured by its flag."""
+
+import numpy as np
+
+from .drawing import new_figure, outside_legend, save
+from .flags import describe
+
+SIZE = (13.0, 10.0)  # inches
+
+# Ratios are tested only where their denominator exceeds this, W/m².
+TESTED_ABOVE = 50.0
+HIGH_SUN_LIMIT = 75.0  # degrees of Z: the tighter bounds apply up to here
+TESTED_BELOW = 93.0  # degrees of Z: no ratio test at or beyond
+
+# Bounds of the ratio tests by zenith angle, drawn when the records do not carry them (short records):
+# (Z from, Z to, G/S min, G/S max, DRmax).
+FIXED_BOUNDS = ((0.0, HIGH_SUN_LIMIT, 0.92, 1.08, 1.05), (HIGH_SUN_LIMIT, TESTED_BELOW, 0.85, 1.15, 1.10))
+
+FLAG_COLOURS = {-1: "0.65", 0: "tab:blue", 1: "tab:red", 2: "tab:orange"}
+BOUND_STYLE = dict(color="black", linewidth=1.2)
+
+
+def closure_points(table):
+    total = table["DIR"] + table["DIF"]
+    usable = (total > TESTED_ABOVE) & np.isfinite(table["GSW"]) & np.isfinite(table["Z"])
+    return table["Z"][usable], table["GSW"][usable] / total[usable], table["qc7"][usable]
+
+
+def diffuse_points(table):
+    usable = (table["GSW"] > TESTED_ABOVE) & np.isfinite(table["DIF"]) & np.isfinite(table["Z"])
+    return table["Z"][usable], table["DIF"][usable] / table["GSW"][usable], table["qc8"][usable]
+
+
+def _scatter_by_flag(axes, zenith, ratio, flags, flag_title):
+    codes = np.where(np.isfinite(flags), flags, -1).astype(int)
+    for code in sorted(set(codes.tolist()), key=lambda c: (c > 0, c)):  # failures drawn on top
+        chosen = codes == code
+        axes.scatter(zenith[chosen], ratio[chosen], s=9 if code <= 0 else 18, color=FLAG_COLOURS.get(code, "black"),
+                     linewidth=0, zorder=3 if code <= 0 else 4,
+                     label=f"{describe(flag_title, code)} ({chosen.sum()})")
+
+
+def _per_record_bounds(axes, table, titles, label):
+    zenith = table["Z"]
+    for title in titles:
+        axes.plot(zenith, table[title], linestyle="none", marker="_", markersize=7, label=label, **BOUND_STYLE)
+        label = None
+
+
+def _fixed_bounds(axes, columns, label):
+    for column in columns:
+        for z_from, z_to, *bounds in FIXED_BOUNDS:
+            axes.plot([z_from, z_to], [bounds[column]] * 2, label=label, **BOUND_STYLE)
+            label = None
+
+
+def _view(axes, ratio, low, high):
+    """Y range holding the bounds and nearly all points; the count of points beyond it is noted."""
+    finite = ratio[np.isfinite(ratio)]
+    if len(finite):
+        low = min(low, np.percentile(finite, 0.5))
+        high = max(high, np.percentile(finite, 99.5))
+    pad = 0.05 * (high - low)
+    axes.set_ylim(low - pad, high + pad)
+    outside = int(((finite < low - pad) | (finite > high + pad)).sum())
+    if outside:
+        axes.text(0.01, 0.02, f"{outside} points beyond the view", transform=axes.transAxes, fontsize=8)
+
+
+def _zenith_guides(axes):
+    label = f"Z = {HIGH_SUN_LIMIT:g} (bounds widen), Z = {TESTED_BELOW:g} (not tested beyond)"
+    for z in (HIGH_SUN_LIMIT, TESTED_BELOW):
+        axes.axvline(z, color="0.5", linestyle=":", linewidth=1.0, label=label)
+        label = None
+    axes.set_xlabel("solar zenith angle Z (degrees)")
+    axes.grid(True, color="0.88", linewidth=0.6)
+
+
+def draw_ratios(table, path, title):
+    figure = new_figure(*SIZE)
+    closure, diffuse = figure.subplots(2, 1)
+    figure.subplots_adjust(left=0.07, right=0.70, top=0.92, bottom=0.07, hspace=0.3)
+    figure.suptitle(title, fontsize=13)
+    per_record = table.has_values("G/S min")
+
+    zenith, ratio, flags = closure_points(table)
+    _scatter_by_flag(closure, zenith, ratio, flags, "qc7")
+    if per_record:
+        _per_record_bounds(closure, table, ("G/S min", "G/S max"), "G/S min, G/S max of each record")
+    else:
+        _fixed_bounds(closure, (0, 1), "G/S min, G/S max (0.92/1.08, 0.85/1.15)")
+    _view(closure, ratio, 0.85, 1.15)
+    closure.set_title(f"Closure ratio GSW / (DIR + DIF), where DIR + DIF > {TESTED_ABOVE:g} W/m², flag qc7",
+                      fontsize=10, loc="left")
+    closure.set_ylabel("GSW / (DIR + DIF) (ratio)")
+
+    zenith, ratio, flags = diffuse_points(table)
+    _scatter_by_flag(diffuse, zenith, ratio, flags, "qc8")
+    if per_record:
+        _per_record_bounds(diffuse, table, ("DRmax",), "DRmax of each record")
+    else:
+        _fixed_bounds(diffuse, (2,), "DRmax (1.05, 1.10)")
+    _view(diffuse, ratio, 0.0, 1.10)
+    diffuse.set_title(f"Diffuse ratio DIF / GSW, where GSW > {TESTED_ABOVE:g} W/m², flag qc8", fontsize=10, loc="left")
+    diffuse.set_ylabel("DIF / GSW (ratio)")
+
+    lowest = np.nanmin(table["Z"][table["GSW"] > TESTED_ABOVE], initial=TESTED_BELOW)
+    for axes in (closure, diffuse):
+        _zenith_guides(axes)
+        axes.set_xlim(max(0.0, 5 * np.floor(lowest / 5) - 5), 95)
+        outside_legend(axes)
+    save(figure, path)

@@ -1,0 +1,61 @@
+"""Finding and reading the output files of a run: record files (short or long) and the flag-count summary."""
+
+import glob
+import os
+from dataclasses import dataclass, field
+
+from .records import header_variant, read_header, read_record_file
+from .summary import is_summary_header, read_summary
+from .table import merge
+
+COMBINED_OUTPUT = "skyflag.all"
+PER_FILE_OUTPUTS = "*.q*"
+SUMMARY_FILE = "skyflag.asc"
+
+
+@dataclass
+class RunOutputs:
+    records: object  # RecordTable, or None without record files
+    summaries: list  # Summary per summary file
+    record_paths: list = field(default_factory=list)
+    summary_paths: list = field(default_factory=list)
+    skipped: list = field(default_factory=list)  # (path, reason)
+
+
+def outputs_in(directory):
+    """The output files a run leaves in its working directory."""
+    paths = [os.path.join(directory, COMBINED_OUTPUT)]
+    paths += sorted(glob.glob(os.path.join(glob.escape(directory), PER_FILE_OUTPUTS)))
+    paths.append(os.path.join(directory, SUMMARY_FILE))
+    return [p for p in paths if os.path.isfile(p)]
+
+
+def expand(arguments):
+    """Files named on the command line; a directory stands for the outputs in it."""
+    paths = []
+    for argument in arguments:
+        paths += outputs_in(argument) if os.path.isdir(argument) else [argument]
+    return list(dict.fromkeys(paths))
+
+
+def load(paths):
+    """Reads every file that is a record file or a summary, by its header line; others are skipped with a reason."""
+    outputs = RunOutputs(None, [])
+    record_files = []
+    for path in paths:
+        try:
+            header = read_header(path)
+        except OSError as error:
+            outputs.skipped.append((path, error.strerror or str(error)))
+            continue
+        if header_variant(header):
+            record_files.append(read_record_file(path))
+            outputs.record_paths.append(path)
+        elif is_summary_header(header):
+            outputs.summaries.append(read_summary(path))
+            outputs.summary_paths.append(path)
+        else:
+            outputs.skipped.append((path, "neither a QC record file nor a flag-count summary"))
+    if record_files:
+        outputs.records = merge(record_files)
+    return outputs
