@@ -4,15 +4,18 @@
 
 namespace skyflag {
 
-Console::Console() : keyboard_(InputFile::standard_input("standard input")) {}
+Console::Console() : Console(stdout, stdin) {}
+
+Console::Console(std::FILE* screen, std::FILE* keyboard)
+    : screen_(screen), keyboard_(InputFile::keyboard(keyboard, "standard input")) {}
 
 void Console::write_record(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    std::fwrite(text.data(), 1, text.size(), screen_);
+    std::fputc('\n', screen_);
 }
 
 bool Console::next_line(std::string_view& line) {
-    std::fflush(stdout);  // the operator sees the prompt before the program waits
+    std::fflush(screen_);  // the operator sees the prompt before the program waits
     if (!keyboard_->next_line(line)) line = std::string_view();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -8,11 +9,14 @@
 
 namespace skyflag {
 
-// The operator's console: records written to standard output, one line each, and lines read from standard
-// input. A read at the end of standard input gives an empty line, so a closed keyboard never hangs the run.
+// The operator's console: records written to the screen (standard output), one line each, and lines read from
+// the keyboard (standard input). A read at the end of the keyboard's input gives an empty line, so a closed
+// keyboard never hangs the run.
 class Console final : public RecordSink, public LineSource {
 public:
     Console();
+    // A console on the given streams instead of standard output and input; neither is closed.
+    Console(std::FILE* screen, std::FILE* keyboard);
     void write_record(std::string_view text) override;
     bool next_line(std::string_view& line) override;  // always true
     const std::string& name() const override { return keyboard_->name(); }
@@ -22,6 +26,7 @@ public:
     void pause();
 
 private:
+    std::FILE* screen_;
     std::unique_ptr<InputFile> keyboard_;
 };
 

@@ -19,8 +19,8 @@ std::unique_ptr<InputFile> InputFile::open(const std::string& path) {
     return std::unique_ptr<InputFile>(new InputFile(file, path, true));
 }
 
-std::unique_ptr<InputFile> InputFile::standard_input(std::string name) {
-    return std::unique_ptr<InputFile>(new InputFile(stdin, std::move(name), false));
+std::unique_ptr<InputFile> InputFile::keyboard(std::FILE* stream, std::string name) {
+    return std::unique_ptr<InputFile>(new InputFile(stream, std::move(name), false));
 }
 
 InputFile::InputFile(std::FILE* file, std::string name, bool owned)

@@ -16,8 +16,8 @@ class InputFile final : public LineSource {
 public:
     // Opens an existing regular file for reading; null when it cannot be opened (missing, unreadable, a directory).
     static std::unique_ptr<InputFile> open(const std::string& path);
-    // Reads standard input; the stream is not closed at the end.
-    static std::unique_ptr<InputFile> standard_input(std::string name);
+    // Reads the operator's keyboard (standard input, or the stream given instead); the stream is not closed.
+    static std::unique_ptr<InputFile> keyboard(std::FILE* stream, std::string name);
 
     ~InputFile() override;
     InputFile(const InputFile&) = delete;
