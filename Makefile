@@ -2,7 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test test-sanitize bench clean
+.PHONY: all build run test test-sanitize bench fuzz clean
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -24,6 +25,11 @@ test-sanitize:
 
 bench: build
 	$(BUILD)/skyflag_bench
+	bench/whole-run $(BUILD)/skyflag
+
+# Every fuzz target for FUZZ_SECONDS seconds, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz:
+	fuzz/run $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize
