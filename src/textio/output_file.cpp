@@ -27,8 +27,13 @@ void OutputFile::write_record(std::string_view text) {
 }
 
 void OutputFile::write_records(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= kFlushAt) flush();
+    if (text.size() < kFlushAt) {
+        buffer_.append(text);
+        if (buffer_.size() >= kFlushAt) flush();
+        return;
+    }
+    flush();  // a large block goes to the file as it is, after what was buffered before it
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw FatalError(FatalCode::WriteFailed, name_);
 }
 
 void OutputFile::flush() {
