@@ -59,6 +59,7 @@ def draw_shortwave(table, date, path):
             ("Global shortwave GSW, flags qc1", "Diffuse shortwave DIF, flags qc2",
              "Direct shortwave DIR on the horizontal, flags qc3"))
     save(figure, path)
+    return figure
 
 
 def draw_longwave(table, date, path):
@@ -97,6 +98,7 @@ def draw_longwave(table, date, path):
              "Upwelling longwave LWup, flags qc6 (limits) and qc11 (against Ta)",
              "Air and pyrgeometer case/dome temperatures, flags qc19 (Ta) and qc13..qc16"))
     save(figure, path)
+    return figure
 
 
 def has_shortwave(table):

@@ -80,3 +80,4 @@ def draw_heatmap(summaries, path, title):
     failures.tick_params(labelbottom=False)
     tested.set_xlabel("day (date of the summary row)")
     save(figure, path)
+    return figure

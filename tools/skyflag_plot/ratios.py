@@ -111,3 +111,4 @@ def draw_ratios(table, path, title):
         axes.set_xlim(max(0.0, 5 * np.floor(lowest / 5) - 5), 95)
         outside_legend(axes)
     save(figure, path)
+    return figure

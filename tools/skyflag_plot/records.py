@@ -106,7 +106,7 @@ def header_variant(header):
 def extra_titles(header, variant):
     """Titles of the extra columns: 4 blanks and 8 characters each, after the fixed titles."""
     rest = header[VARIANTS[variant][2]:]
-    return [rest[i:i + EXTRA_WIDTH].strip() for i in range(0, len(rest.rstrip()), EXTRA_WIDTH)]
+    return [rest[i:i + EXTRA_WIDTH].strip() for i in range(0, len(rest), EXTRA_WIDTH)]
 
 
 def _unique_extra_names(titles, count):

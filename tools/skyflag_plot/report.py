@@ -40,6 +40,21 @@ def _cell(title, value):
     return f'<td{" class=fired" if fired else ""}>{value:.0f}</td>'
 
 
+def fired_tests(summaries):
+    """A list of the tests that flagged values in the run, with their totals and the days they fired on."""
+    items = []
+    for title, meaning in FAILURE_COUNTERS.items():
+        fired = [(date, count) for s in summaries for date, count in zip(s.dates, s.column(title)) if count != 0]
+        if fired:
+            total = sum(c for _, c in fired)
+            days = ", ".join("******" if np.isnan(d) else f"{d:.0f}" for d, _ in fired)
+            text = "over 999999" if np.isnan(total) else f"{total:.0f}"
+            items.append(f"<li><b>{html.escape(title)}</b> {html.escape(meaning)}: {text} ({days})</li>")
+    if not items:
+        return "<p>No test flagged any value.</p>"
+    return "<p>Tests that flagged values (total, on):</p><ul>" + "".join(items) + "</ul>"
+
+
 def summary_table(summaries):
     descriptions = {**FAILURE_COUNTERS, **TESTED_COUNTERS}
     head = "".join(f'<th title="{html.escape(descriptions[t])}">{html.escape(t)}</th>' for t in COUNTER_TITLES)
@@ -58,6 +73,7 @@ def write_index(path, plots, summaries, sources):
              "<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
     if summaries:
         parts += ["<h2>Flag counts per data file (skyflag.asc)</h2>",
+                  fired_tests(summaries),
                   "<p>Highlighted: tests that flagged values. Hover over a column title for its meaning.</p>",
                   summary_table(summaries)]
     run_plots = [p for p in plots if p.section == "run"]

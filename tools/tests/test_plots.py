@@ -1,0 +1,95 @@
+"""The plots of the bundled example's outputs: each one drawn, a PNG of its size, not blank, shown on the index."""
+
+import struct
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+from conftest import FIXTURES, TOOLS, run_plot_tool
+from matplotlib.image import imread
+
+from skyflag_plot import daily, heatmap, ratios
+from skyflag_plot.drawing import pixel_size
+from skyflag_plot.records import read_record_file
+from skyflag_plot.table import merge
+
+EXAMPLE_PLOTS = {
+    "day-20160101-shortwave.png": pixel_size(*daily.SIZE),
+    "day-20160101-longwave.png": pixel_size(*daily.SIZE),
+    "run-ratios.png": pixel_size(*ratios.SIZE),
+    "run-flag-counts.png": pixel_size(*heatmap.figure_size(1)),
+}
+
+
+@pytest.fixture(scope="module")
+def example_plots(example_run):
+    result = run_plot_tool(cwd=example_run)
+    assert result.returncode == 0, result.stderr
+    return example_run / "plots"
+
+
+def png_size(path):
+    data = path.read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR"
+    return struct.unpack(">II", data[16:24])
+
+
+@pytest.mark.parametrize("name", EXAMPLE_PLOTS)
+def test_each_plot_is_a_png_of_its_size_and_not_blank(example_plots, name):
+    path = example_plots / name
+    assert png_size(path) == EXAMPLE_PLOTS[name]
+    pixels = imread(path).reshape(-1, 4)
+    assert len(np.unique(pixels, axis=0)) > 50
+
+
+def test_index_shows_every_plot_and_the_summary_table(example_plots):
+    page = (example_plots / "index.html").read_text()
+    for name in EXAMPLE_PLOTS:
+        assert f'src="{name}"' in page
+    assert "<th>20160101</th>" in page and ">totn</th>" in page
+    assert sorted(p.name for p in example_plots.glob("*.png")) == sorted(EXAMPLE_PLOTS)
+
+
+def test_short_records_given_as_arguments_into_a_chosen_folder(example_run):
+    result = run_plot_tool("20160101.qdat", "-o", "short-plots", cwd=example_run)
+    assert result.returncode == 0, result.stderr
+    folder = example_run / "short-plots"
+    assert sorted(p.name for p in folder.glob("*.png")) == [
+        "day-20160101-longwave.png", "day-20160101-shortwave.png", "run-ratios.png"]  # no summary given
+    assert "index.html" in result.stdout
+
+
+def test_missing_values_are_gaps_not_numbers(tmp_path):
+    table = merge([read_record_file(FIXTURES / "short-extras.qdat")])  # GSW and ClrSW of -9999.0 among them
+    for figure in (daily.draw_shortwave(table, 20160101, tmp_path / "s.png"),
+                   daily.draw_longwave(table, 20160101, tmp_path / "l.png"),
+                   ratios.draw_ratios(table, tmp_path / "r.png", "ratios")):
+        for axes in figure.axes:
+            assert axes.get_ylim()[0] > -999
+            for line in axes.lines:
+                assert not (np.asarray(line.get_ydata(), dtype=float) <= -999).any()
+
+
+def test_a_gap_in_the_records_breaks_the_curve():
+    x = np.array([0.0, 1.0, 2.0, 10.0, 11.0])
+    y = np.array([1.0, 2.0, np.nan, 4.0, 5.0])
+    from skyflag_plot.drawing import break_at_gaps
+    gapped_x, gapped_y = break_at_gaps(x, y)
+    assert np.isnan(gapped_x[3]) and np.isnan(gapped_y[3])
+    assert list(gapped_x[[0, 1, 2, 4, 5]]) == [0, 1, 2, 10, 11]
+
+
+def test_without_matplotlib_the_tool_says_what_to_install():
+    script = ("import runpy, sys; sys.modules['matplotlib'] = None; sys.argv = ['skyflag-plot'];"
+              f"runpy.run_path({str(TOOLS / 'skyflag-plot')!r}, run_name='__main__')")
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert result.returncode == 1
+    assert "apt-get install python3-matplotlib" in result.stderr
+
+
+def test_without_output_files_the_tool_fails(tmp_path):
+    result = run_plot_tool(cwd=tmp_path)
+    assert result.returncode == 2
+    assert "no skyflag output files" in result.stderr
+    assert not (tmp_path / "plots").exists()
