@@ -17,9 +17,26 @@ const char* fatal_reason(FatalCode code) {
     return "unknown error";
 }
 
+namespace {
+
+// The file's name as the message shows it: a NUL, which would cut the message short, is shown as \0.
+std::string shown_name(const std::string& file) {
+    std::string shown;
+    for (char c : file) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 FatalError::FatalError(FatalCode code, std::string file)
     : std::runtime_error("skyflag: error " + std::to_string(static_cast<int>(code)) + " (" + fatal_reason(code) +
-                         ") in " + file),
+                         ") in " + shown_name(file)),
       code_(code),
       file_(std::move(file)) {}
 

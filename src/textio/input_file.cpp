@@ -13,7 +13,10 @@ constexpr std::size_t kChunk = 1 << 16;
 
 std::unique_ptr<InputFile> InputFile::open(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
+    // A name holding a NUL names no file; it must not be taken as the name cut short at the NUL.
+    if (path.empty() || path.find('\0') != std::string::npos || !std::filesystem::is_regular_file(path, ec)) {
+        return nullptr;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return nullptr;
     return std::unique_ptr<InputFile>(new InputFile(file, path, true));
