@@ -1,5 +1,7 @@
 #include "output/record_line_writer.h"
 
+#include "textio/fatal_error.h"
+
 namespace skyflag {
 
 namespace {
@@ -57,8 +59,13 @@ void RecordLineWriter::write_oldest() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return batch.state == State::Formatted; });
     }
-    if (batch.perFile != nullptr) batch.perFile->write_records(batch.perFileText);
-    if (combined_ != nullptr && has_records(combinedVariant_)) combined_->write_records(batch.combinedText);
+    try {
+        if (batch.perFile != nullptr) batch.perFile->write_records(batch.perFileText);
+        if (combined_ != nullptr && has_records(combinedVariant_)) combined_->write_records(batch.combinedText);
+    } catch (const FatalError&) {
+        writeFailed_ = true;
+        throw;
+    }
     batch.count = 0;
     {
         std::lock_guard lock(mutex_);
@@ -69,6 +76,9 @@ void RecordLineWriter::write_oldest() {
 }
 
 void RecordLineWriter::drain() {
+    // After a failed write the run ends: writing the batch again would repeat its lines in the file that took
+    // them, and going on with later batches would leave a gap in the file that did not.
+    if (writeFailed_) return;
     submit_current();
     while (inFlight_ > 0) write_oldest();
 }

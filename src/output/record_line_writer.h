@@ -29,7 +29,8 @@ public:
     // Queues the record's line for the per-file output (when its variant holds records) and for skyflag.all.
     void add(const MeasurementRecord& record, const LineSet& lineSet, OutputFile* perFile,
              OutputVariant perFileVariant);
-    // Formats and writes every queued record; throws FatalError when a file cannot be written.
+    // Formats and writes every queued record; throws FatalError when a file cannot be written, and writes
+    // nothing more after that.
     void drain();
 
 private:
@@ -64,6 +65,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
+    bool writeFailed_ = false;  // a batch could not be written
     std::thread worker_;
 };
 
