@@ -18,6 +18,18 @@ namespace skyflag {
 
 namespace {
 
+// What becomes of a line set once its date and time are decoded.
+enum class Verdict { Accepted, Dropped, FileEnds, RunEnds };
+
+Verdict verdict_of(OperatorChoice choice) {
+    switch (choice) {
+        case OperatorChoice::NextRecord: return Verdict::Dropped;
+        case OperatorChoice::SkipFile: return Verdict::FileEnds;
+        case OperatorChoice::EndRun: break;
+    }
+    return Verdict::RunEnds;
+}
+
 class DataFileRun {
 public:
     DataFileRun(const std::string& entry, const Settings& settings, Console& console, RunOutputs& outputs,
@@ -33,7 +45,8 @@ private:
     void prepare_per_file_output();
     void open_per_file_output(const std::string& nameField, bool announce);
     FileOutcome record_cycle();
-    FileOutcome carry_out(OperatorChoice choice);
+    Verdict decode_record();
+    void process_record();
     void finish();
 
     const std::string& entry_;
@@ -78,46 +91,48 @@ void DataFileRun::prepare_per_file_output() {
     if (!outputPending_) open_per_file_output(name_from_entry(entry_, extension_), false);
 }
 
-FileOutcome DataFileRun::carry_out(OperatorChoice choice) {
-    return choice == OperatorChoice::EndRun ? FileOutcome::RunEnded : FileOutcome::Finished;
+// Decodes the date and the time; a value out of range is put to the operator, an invalid layout ends the run,
+// and a record not later than the last accepted one is dropped.
+Verdict DataFileRun::decode_record() {
+    MeasurementRecord& r = st_.record;
+    const Decoded date = decode_date(s_, st_.lineSet, r);
+    if (date == Decoded::InvalidLayout) {
+        report_invalid_date_layout(console_, s_, r);
+        return Verdict::RunEnds;
+    }
+    if (date == Decoded::OutOfRange) return verdict_of(ask_about_bad_date(console_, s_, st_.lineSet, r));
+    const Decoded time = decode_time(s_, st_.lineSet, r, st_.clock);
+    if (time == Decoded::InvalidLayout) {
+        report_invalid_time_layout(console_, s_, st_.lineSet, r);
+        return Verdict::RunEnds;
+    }
+    if (time == Decoded::OutOfRange) return verdict_of(ask_about_bad_time(console_, s_, st_.lineSet, r, st_.clock));
+    return accept_in_order(r, st_.clock) ? Verdict::Accepted : Verdict::Dropped;
+}
+
+// An accepted record: its dated output opened if still pending, its solar position, its tests, its lines.
+void DataFileRun::process_record() {
+    MeasurementRecord& r = st_.record;
+    if (outputPending_) {
+        outputPending_ = false;
+        open_per_file_output(name_from_date(date_text_through_scratch_file(r.Date), extension_), true);
+    }
+    compute_solar_position(s_, r);
+    run_record_tests(s_, st_.lineSet, r, st_.counters);
+    out_.lines.add(r, st_.lineSet, perFile_.get(), perFileVariant_);
 }
 
 FileOutcome DataFileRun::record_cycle() {
-    MeasurementRecord& r = st_.record;
     for (;;) {
         if (read_line_set(*data_, s_, st_.lineSet) == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
         st_.counters.bump(totn);
-        r.qc.fill(0);
-
-        const Decoded date = decode_date(s_, st_.lineSet, r);
-        if (date == Decoded::InvalidLayout) {
-            report_invalid_date_layout(console_, s_, r);
-            return FileOutcome::RunEnded;
+        st_.record.qc.fill(0);
+        switch (decode_record()) {
+            case Verdict::Accepted: process_record(); break;
+            case Verdict::Dropped: break;
+            case Verdict::FileEnds: return FileOutcome::Finished;
+            case Verdict::RunEnds: return FileOutcome::RunEnded;
         }
-        if (date == Decoded::OutOfRange) {
-            const OperatorChoice choice = ask_about_bad_date(console_, s_, st_.lineSet, r);
-            if (choice == OperatorChoice::NextRecord) continue;
-            return carry_out(choice);
-        }
-        const Decoded time = decode_time(s_, st_.lineSet, r, st_.clock);
-        if (time == Decoded::InvalidLayout) {
-            report_invalid_time_layout(console_, s_, st_.lineSet, r);
-            return FileOutcome::RunEnded;
-        }
-        if (time == Decoded::OutOfRange) {
-            const OperatorChoice choice = ask_about_bad_time(console_, s_, st_.lineSet, r, st_.clock);
-            if (choice == OperatorChoice::NextRecord) continue;
-            return carry_out(choice);
-        }
-        if (!accept_in_order(r, st_.clock)) continue;
-
-        if (outputPending_) {
-            outputPending_ = false;
-            open_per_file_output(name_from_date(date_text_through_scratch_file(r.Date), extension_), true);
-        }
-        compute_solar_position(s_, r);
-        run_record_tests(s_, st_.lineSet, r, st_.counters);
-        out_.lines.add(r, st_.lineSet, perFile_.get(), perFileVariant_);
     }
 }
 
