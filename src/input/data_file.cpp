@@ -1,5 +1,6 @@
 #include "input/data_file.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "input/date_time_diagnostics.h"
@@ -76,8 +77,13 @@ void DataFileRun::skip_header_lines() {
     }
 }
 
+// An output named like its own data file (an entry "x.qqqq" gives the output "x.qqqq") would empty the data
+// file while it is read: that ends the run instead.
 void DataFileRun::open_per_file_output(const std::string& nameField, bool announce) {
-    perFile_ = std::make_unique<OutputFile>(file_system_name(nameField));
+    const std::string name = file_system_name(nameField);
+    std::error_code unrelated;
+    if (std::filesystem::equivalent(name, data_->name(), unrelated)) throw FatalError(FatalCode::OutputIsInput, name);
+    perFile_ = std::make_unique<OutputFile>(name);
     if (announce) write_free(console_, {" Opened outfile: ", nameField});
     out_.format.write_header(*perFile_, perFileVariant_);
 }

@@ -13,6 +13,7 @@ const char* fatal_reason(FatalCode code) {
         case FatalCode::RepeatCountZero: return "repeat count of 0";
         case FatalCode::UnexpectedEnd: return "unexpected end of file";
         case FatalCode::WriteFailed: return "cannot write file";
+        case FatalCode::OutputIsInput: return "output would replace the data file being read";
     }
     return "unknown error";
 }

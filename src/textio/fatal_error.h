@@ -17,6 +17,7 @@ enum class FatalCode : int {
     RepeatCountZero = 7,    // a repeat count of 0 in r*value
     UnexpectedEnd = 8,      // end of file where the run needs more lines
     WriteFailed = 9,        // an output cannot be written (disk full, device error)
+    OutputIsInput = 10,     // a per-file output would replace the data file it is made from
 };
 
 const char* fatal_reason(FatalCode code);

@@ -162,6 +162,18 @@ TEST_F(DataFiles, EveryLineEndGivesTheSameOutput) {
     }
 }
 
+TEST_F(DataFiles, AnOutputNamedLikeItsDataFileNeverReplacesIt) {
+    config.lines[StationConfig::Path] = "*";
+    const std::string data = day(0, 3);
+    dir.write("x.qqqq", data);
+    dir.write("skyflag.cnf", config.text());
+    dir.write("skyflag.dir", "x.qqqq\n");
+    const RunResult result = testing::run_skyflag(dir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, "skyflag: error 10 (output would replace the data file being read) in x.qqqq\n");
+    EXPECT_EQ(dir.read("x.qqqq"), data);
+}
+
 TEST_F(DataFiles, AnOutputThatCannotBeWrittenIsFatal) {
     std::filesystem::create_symlink("/dev/full", dir.path("a.qdat"));
     const RunResult result = run({{"a.dat", day(0, 3)}});
