@@ -3,39 +3,81 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <vector>
+
+#include "textio/number_format.h"
 
 namespace skyflag {
 
 namespace {
 
+using MR = MeasurementRecord;
+
+// One field of the record line: its title (right-justified over the field in the header), its width, and the
+// value with its layout: Fw.d of a real, or Iw of a whole number or of a flag qc1..qc19.
 struct Column {
     const char* title;
     int width;
+    int decimals;  // -1 for a whole number
+    double MR::*real;
+    int32_t MR::*whole;
+    int flag;
 };
 
-// Fields 1 to 42 form the short record; the long record goes on to field 100.
-constexpr int kShortFields = 42;
+constexpr Column real(const char* title, int width, int decimals, double MR::*value) {
+    return {title, width, decimals, value, nullptr, 0};
+}
+constexpr Column whole(const char* title, int width, int32_t MR::*value) { return {title, width, -1, nullptr, value, 0}; }
+constexpr Column flag(const char* title, int n) { return {title, 5, -1, nullptr, nullptr, n}; }
+constexpr Column f10_1(const char* title, double MR::*value) { return real(title, 10, 1, value); }
+
+// The long record, 2I8,14F10.1,21I5,F9.1,F9.5,29F10.1,3F10.3,29F10.1 (889 characters); its first 42 fields,
+// 2I8,14F10.1,21I5,F9.1,F9.5,3F10.1 (309 characters), are the short record. The extra columns follow as F12.4.
 constexpr Column kColumns[] = {
-    {"Date", 8},      {"Time", 8},      {"BESW", 10},     {"GSW", 10},      {"DIF", 10},      {"DIR", 10},
-    {"SWup", 10},     {"LWdn", 10},     {"LWup", 10},     {"Ta", 10},       {"RH", 10},       {"Prs", 10},
-    {"LWdTc", 10},    {"LWdTd", 10},    {"LWuTc", 10},    {"LWuTd", 10},    {"qc1", 5},       {"qc2", 5},
-    {"qc3", 5},       {"qc4", 5},       {"qc5", 5},       {"qc6", 5},       {"qc7", 5},       {"qc8", 5},
-    {"qc9", 5},       {"qc10", 5},      {"qc11", 5},      {"qc12", 5},      {"qc13", 5},      {"qc14", 5},
-    {"qc15", 5},      {"qc16", 5},      {"qc17", 5},      {"qc18", 5},      {"qc19", 5},      {"gflg", 5},
-    {"dflg", 5},      {"Z", 9},         {"AU", 9},        {"ClrSW", 10},    {"DifCorr", 10},  {"GSWCorr", 10},
-    {"PGSWmin", 10},  {"PGSWmax", 10},  {"PDifmin", 10},  {"PDifmax", 10},  {"PDirmin", 10},  {"PDirmax", 10},
-    {"PSWupmin", 10}, {"PSWupmax", 10}, {"PLWdnmin", 10}, {"PLWdnmax", 10}, {"PLWupmin", 10}, {"PLWupmax", 10},
-    {"EGSWmin", 10},  {"EGSWmax", 10},  {"EDifmin", 10},  {"EDifmax", 10},  {"EDirmin", 10},  {"EDirmax", 10},
-    {"ESWupmin", 10}, {"ESWupmax", 10}, {"ELWdnmin", 10}, {"ELWdnmax", 10}, {"ELWupmin", 10}, {"ELWupmax", 10},
-    {"ESWupmxn", 10}, {"ESWupmxs", 10}, {"G/S min", 10},  {"G/S max", 10},  {"DRmax", 10},    {"Swup/Sum", 10},
-    {"LWdnTmin", 10}, {"LWdnTmax", 10}, {"LwupTmin", 10}, {"LwupTmax", 10}, {"Lup-Lm2", 10},  {"Lup+Lm2", 10},
-    {"CGSWmax", 10},  {"CDifmax", 10},  {"CDirmax", 10},  {"CSWupmax", 10}, {"CLWdnmin", 10}, {"CLWdnmax", 10},
-    {"CLWupmin", 10}, {"CLWupmax", 10}, {"CSWupmxn", 10}, {"CSWupmxs", 10}, {"CLdnTmin", 10}, {"CLdnTmax", 10},
-    {"CLupTmin", 10}, {"CLupTmax", 10}, {"Lup-Clim", 10}, {"Lup+Clim", 10}, {"TacdLdn", 10},  {"TacdLup", 10},
-    {"Tc-TdMin", 10}, {"Tc-TdMax", 10}, {"AvgLWT", 10},   {"RLim", 10},
+    whole("Date", 8, &MR::Date), whole("Time", 8, &MR::Time),
+    f10_1("BESW", &MR::BESW), f10_1("GSW", &MR::GSW), f10_1("DIF", &MR::DIF), f10_1("DIR", &MR::DIR),
+    f10_1("SWup", &MR::SWup), f10_1("LWdn", &MR::LWdn), f10_1("LWup", &MR::LWup), f10_1("Ta", &MR::Ta),
+    f10_1("RH", &MR::RH), f10_1("Prs", &MR::Prs), f10_1("LWdTc", &MR::LWdTc), f10_1("LWdTd", &MR::LWdTd),
+    f10_1("LWuTc", &MR::LWuTc), f10_1("LWuTd", &MR::LWuTd),
+    flag("qc1", 1), flag("qc2", 2), flag("qc3", 3), flag("qc4", 4), flag("qc5", 5), flag("qc6", 6),
+    flag("qc7", 7), flag("qc8", 8), flag("qc9", 9), flag("qc10", 10), flag("qc11", 11), flag("qc12", 12),
+    flag("qc13", 13), flag("qc14", 14), flag("qc15", 15), flag("qc16", 16), flag("qc17", 17), flag("qc18", 18),
+    flag("qc19", 19), whole("gflg", 5, &MR::gflg), whole("dflg", 5, &MR::dflg),
+    real("Z", 9, 1, &MR::Z), real("AU", 9, 5, &MR::AU),
+    f10_1("ClrSW", &MR::ClrSW), f10_1("DifCorr", &MR::DifCorr), f10_1("GSWCorr", &MR::GSWCorr),
+    f10_1("PGSWmin", &MR::PGSWmin), f10_1("PGSWmax", &MR::PGSWmax), f10_1("PDifmin", &MR::PDifmin),
+    f10_1("PDifmax", &MR::PDifmax), f10_1("PDirmin", &MR::PDirmin), f10_1("PDirmax", &MR::PDirmax),
+    f10_1("PSWupmin", &MR::PSWupmin), f10_1("PSWupmax", &MR::PSWupmax), f10_1("PLWdnmin", &MR::PLWdnmin),
+    f10_1("PLWdnmax", &MR::PLWdnmax), f10_1("PLWupmin", &MR::PLWupmin), f10_1("PLWupmax", &MR::PLWupmax),
+    f10_1("EGSWmin", &MR::EGSWmin), f10_1("EGSWmax", &MR::EGSWmax), f10_1("EDifmin", &MR::EDifmin),
+    f10_1("EDifmax", &MR::EDifmax), f10_1("EDirmin", &MR::EDirmin), f10_1("EDirmax", &MR::EDirmax),
+    f10_1("ESWupmin", &MR::ESWupmin), f10_1("ESWupmax", &MR::ESWupmax), f10_1("ELWdnmin", &MR::ELWdnmin),
+    f10_1("ELWdnmax", &MR::ELWdnmax), f10_1("ELWupmin", &MR::ELWupmin), f10_1("ELWupmax", &MR::ELWupmax),
+    f10_1("ESWupmxn", &MR::ESWupmxn), f10_1("ESWupmxs", &MR::ESWupmxs),
+    real("G/S min", 10, 3, &MR::GSmin), real("G/S max", 10, 3, &MR::GSmax), real("DRmax", 10, 3, &MR::DRmax),
+    f10_1("Swup/Sum", &MR::SWdnRef), f10_1("LWdnTmin", &MR::LWdnTmin), f10_1("LWdnTmax", &MR::LWdnTmax),
+    f10_1("LwupTmin", &MR::LwupTmin), f10_1("LwupTmax", &MR::LwupTmax), f10_1("Lup-Lm2", &MR::LupMinusLm2),
+    f10_1("Lup+Lm2", &MR::LupPlusLm2),
+    f10_1("CGSWmax", &MR::CGSWmax), f10_1("CDifmax", &MR::CDifmax), f10_1("CDirmax", &MR::CDirmax),
+    f10_1("CSWupmax", &MR::CSWupmax), f10_1("CLWdnmin", &MR::CLWdnmin), f10_1("CLWdnmax", &MR::CLWdnmax),
+    f10_1("CLWupmin", &MR::CLWupmin), f10_1("CLWupmax", &MR::CLWupmax), f10_1("CSWupmxn", &MR::CSWupmxn),
+    f10_1("CSWupmxs", &MR::CSWupmxs), f10_1("CLdnTmin", &MR::CLdnTmin), f10_1("CLdnTmax", &MR::CLdnTmax),
+    f10_1("CLupTmin", &MR::CLupTmin), f10_1("CLupTmax", &MR::CLupTmax), f10_1("Lup-Clim", &MR::LupMinusClim),
+    f10_1("Lup+Clim", &MR::LupPlusClim), f10_1("TacdLdn", &MR::TacdLdn), f10_1("TacdLup", &MR::TacdLup),
+    f10_1("Tc-TdMin", &MR::TcTdMin), f10_1("Tc-TdMax", &MR::TcTdMax), f10_1("AvgLWT", &MR::AvgLWT),
+    f10_1("RLim", &MR::RLim),
 };
 static_assert(std::size(kColumns) == 100);
+constexpr int kShortFields = 42;
+constexpr int kExtraWidth = 12;
+constexpr int kExtraDecimals = 4;
+
+int field_count(OutputVariant variant) { return variant == OutputVariant::Short ? kShortFields : 100; }
+
+int line_width(int fields) {
+    int width = 0;
+    for (int i = 0; i < fields; ++i) width += kColumns[i].width;
+    return width;
+}
 
 std::string title_text(int fields) {
     std::string text;
@@ -47,44 +89,10 @@ std::string title_text(int fields) {
     return text;
 }
 
-constexpr std::size_t kMaxItems = 100 + kMaxExtraColumns;
-
-// The record's values in the order of the long record; the short record takes the first 42.
-std::size_t record_items(const MeasurementRecord& r, std::array<Item, kMaxItems>& items) {
-    std::size_t n = 0;
-    auto put = [&](Item item) { items[n++] = item; };
-    put(r.Date);
-    put(r.Time);
-    for (double v : {r.BESW, r.GSW, r.DIF, r.DIR, r.SWup, r.LWdn, r.LWup, r.Ta, r.RH, r.Prs, r.LWdTc, r.LWdTd,
-                     r.LWuTc, r.LWuTd}) {
-        put(v);
-    }
-    for (int i = 1; i <= 19; ++i) put(r.qc[i]);
-    for (int32_t flag : {r.gflg, r.dflg}) put(flag);
-    for (double v : {r.Z, r.AU, r.ClrSW, r.DifCorr, r.GSWCorr,
-                     r.PGSWmin, r.PGSWmax, r.PDifmin, r.PDifmax, r.PDirmin, r.PDirmax,
-                     r.PSWupmin, r.PSWupmax, r.PLWdnmin, r.PLWdnmax, r.PLWupmin, r.PLWupmax,
-                     r.EGSWmin, r.EGSWmax, r.EDifmin, r.EDifmax, r.EDirmin, r.EDirmax,
-                     r.ESWupmin, r.ESWupmax, r.ELWdnmin, r.ELWdnmax, r.ELWupmin, r.ELWupmax,
-                     r.ESWupmxn, r.ESWupmxs, r.GSmin, r.GSmax, r.DRmax,
-                     r.SWdnRef, r.LWdnTmin, r.LWdnTmax, r.LwupTmin, r.LwupTmax, r.LupMinusLm2, r.LupPlusLm2,
-                     r.CGSWmax, r.CDifmax, r.CDirmax, r.CSWupmax, r.CLWdnmin, r.CLWdnmax, r.CLWupmin, r.CLWupmax,
-                     r.CSWupmxn, r.CSWupmxs, r.CLdnTmin, r.CLdnTmax, r.CLupTmin, r.CLupTmax,
-                     r.LupMinusClim, r.LupPlusClim, r.TacdLdn, r.TacdLup, r.TcTdMin, r.TcTdMax, r.AvgLWT, r.RLim}) {
-        put(v);
-    }
-    return n;
+char* format_field(char* out, const Column& c, const MeasurementRecord& r) {
+    if (c.real != nullptr) return format_fixed(out, c.width, c.decimals, r.*c.real);
+    return format_integer(out, c.width, c.whole != nullptr ? r.*c.whole : r.qc[c.flag]);
 }
-
-// Captures the single record a fixed-layout write produces.
-class LineCapture final : public RecordSink {
-public:
-    explicit LineCapture(std::string& line) : line_(line) {}
-    void write_record(std::string_view text) override { line_.assign(text); }
-
-private:
-    std::string& line_;
-};
 
 }  // namespace
 
@@ -95,19 +103,6 @@ OutputVariant output_variant(int32_t flag) {
     return OutputVariant::HeaderOnly;
 }
 
-QcOutputFormat::QcOutputFormat(const Settings& settings)
-    : settings_(settings), shortTitles_(title_text(kShortFields)), longTitles_(title_text(100)) {}
-
-void QcOutputFormat::write_header(RecordSink& sink, OutputVariant variant) {
-    static const Layout shortHeader("A,60(4X,A8)");
-    static const Layout longHeader("A,1X,60(4X,A8)");
-    std::array<Item, kMaxExtraColumns + 1> items{Item(variant == OutputVariant::Short ? shortTitles_ : longTitles_)};
-    const int extra = std::clamp(settings_.enum_, 0, kMaxExtraColumns);  // none when enum is 0 or less
-    for (int i = 1; i <= extra; ++i) items[i] = Item(std::string_view(settings_.hdr[i].data(), 8));
-    write_fixed(sink, variant == OutputVariant::Short ? shortHeader : longHeader,
-                std::span<const Item>(items.data(), extra + 1), buffer_);
-}
-
 std::span<const double> extra_column_values(const Settings& settings, const LineSet& lineSet,
                                             std::array<double, kMaxExtraColumns>& values) {
     const int count = std::clamp(settings.enum_, 0, kMaxExtraColumns);
@@ -115,18 +110,30 @@ std::span<const double> extra_column_values(const Settings& settings, const Line
     return std::span<const double>(values.data(), count);
 }
 
+QcOutputFormat::QcOutputFormat(const Settings& settings)
+    : settings_(settings), shortTitles_(title_text(kShortFields)), longTitles_(title_text(100)) {
+    line_.resize(line_width(100) + kMaxExtraColumns * kExtraWidth);
+}
+
+void QcOutputFormat::write_header(RecordSink& sink, OutputVariant variant) {
+    static const Layout shortHeader("A,60(4X,A8)");
+    static const Layout longHeader("A,1X,60(4X,A8)");
+    std::array<Item, kMaxExtraColumns + 1> items{Item(variant == OutputVariant::Short ? shortTitles_ : longTitles_)};
+    const int extra = std::clamp(settings_.enum_, 0, kMaxExtraColumns);
+    for (int i = 1; i <= extra; ++i) items[i] = Item(std::string_view(settings_.hdr[i].data(), 8));
+    write_fixed(sink, variant == OutputVariant::Short ? shortHeader : longHeader,
+                std::span<const Item>(items.data(), extra + 1), buffer_);
+}
+
 std::string_view QcOutputFormat::format_record(const MeasurementRecord& record, std::span<const double> extra,
                                                OutputVariant variant) {
-    static const Layout shortRecord("2I8,14F10.1,21I5,F9.1,F9.5,3F10.1,61F12.4");
-    static const Layout longRecord("2I8,14F10.1,21I5,F9.1,F9.5,29F10.1,3F10.3,29F10.1,61F12.4");
-    std::array<Item, kMaxItems> items{Item(0)};
-    std::size_t n = record_items(record, items);
-    if (variant == OutputVariant::Short) n = kShortFields;
-    for (double value : extra) items[n++] = Item(value);
-    LineCapture capture(line_);
-    write_fixed(capture, variant == OutputVariant::Short ? shortRecord : longRecord,
-                std::span<const Item>(items.data(), n), buffer_);
-    return line_;
+    char* const start = line_.data();
+    char* out = start;
+    for (int i = 0, n = field_count(variant); i < n; ++i) out = format_field(out, kColumns[i], record);
+    for (double value : extra.first(std::min<std::size_t>(extra.size(), kMaxExtraColumns))) {
+        out = format_fixed(out, kExtraWidth, kExtraDecimals, value);
+    }
+    return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
 }  // namespace skyflag

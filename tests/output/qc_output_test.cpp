@@ -84,6 +84,63 @@ TEST(QcOutput, RecordLinesInBothVariantsWithExtraColumns) {
     EXPECT_EQ(longLine.substr(0, 309), shortLine.substr(0, 309));
 }
 
+// The record line follows its layout notation field by field: every field given a distinct value, the line must
+// equal what the fixed-layout writer makes of the fields in the documented order.
+TEST(QcOutput, RecordLinesFollowTheirLayouts) {
+    MeasurementRecord r;
+    double MeasurementRecord::*const reals[] = {
+        &MeasurementRecord::BESW, &MeasurementRecord::GSW, &MeasurementRecord::DIF, &MeasurementRecord::DIR,
+        &MeasurementRecord::SWup, &MeasurementRecord::LWdn, &MeasurementRecord::LWup, &MeasurementRecord::Ta,
+        &MeasurementRecord::RH, &MeasurementRecord::Prs, &MeasurementRecord::LWdTc, &MeasurementRecord::LWdTd,
+        &MeasurementRecord::LWuTc, &MeasurementRecord::LWuTd, &MeasurementRecord::Z, &MeasurementRecord::AU,
+        &MeasurementRecord::ClrSW, &MeasurementRecord::DifCorr, &MeasurementRecord::GSWCorr,
+        &MeasurementRecord::PGSWmin, &MeasurementRecord::PGSWmax, &MeasurementRecord::PDifmin,
+        &MeasurementRecord::PDifmax, &MeasurementRecord::PDirmin, &MeasurementRecord::PDirmax,
+        &MeasurementRecord::PSWupmin, &MeasurementRecord::PSWupmax, &MeasurementRecord::PLWdnmin,
+        &MeasurementRecord::PLWdnmax, &MeasurementRecord::PLWupmin, &MeasurementRecord::PLWupmax,
+        &MeasurementRecord::EGSWmin, &MeasurementRecord::EGSWmax, &MeasurementRecord::EDifmin,
+        &MeasurementRecord::EDifmax, &MeasurementRecord::EDirmin, &MeasurementRecord::EDirmax,
+        &MeasurementRecord::ESWupmin, &MeasurementRecord::ESWupmax, &MeasurementRecord::ELWdnmin,
+        &MeasurementRecord::ELWdnmax, &MeasurementRecord::ELWupmin, &MeasurementRecord::ELWupmax,
+        &MeasurementRecord::ESWupmxn, &MeasurementRecord::ESWupmxs, &MeasurementRecord::GSmin,
+        &MeasurementRecord::GSmax, &MeasurementRecord::DRmax, &MeasurementRecord::SWdnRef,
+        &MeasurementRecord::LWdnTmin, &MeasurementRecord::LWdnTmax, &MeasurementRecord::LwupTmin,
+        &MeasurementRecord::LwupTmax, &MeasurementRecord::LupMinusLm2, &MeasurementRecord::LupPlusLm2,
+        &MeasurementRecord::CGSWmax, &MeasurementRecord::CDifmax, &MeasurementRecord::CDirmax,
+        &MeasurementRecord::CSWupmax, &MeasurementRecord::CLWdnmin, &MeasurementRecord::CLWdnmax,
+        &MeasurementRecord::CLWupmin, &MeasurementRecord::CLWupmax, &MeasurementRecord::CSWupmxn,
+        &MeasurementRecord::CSWupmxs, &MeasurementRecord::CLdnTmin, &MeasurementRecord::CLdnTmax,
+        &MeasurementRecord::CLupTmin, &MeasurementRecord::CLupTmax, &MeasurementRecord::LupMinusClim,
+        &MeasurementRecord::LupPlusClim, &MeasurementRecord::TacdLdn, &MeasurementRecord::TacdLup,
+        &MeasurementRecord::TcTdMin, &MeasurementRecord::TcTdMax, &MeasurementRecord::AvgLWT,
+        &MeasurementRecord::RLim};
+    std::vector<Item> items{Item(int32_t{20120315}), Item(int32_t{1230})};
+    r.Date = 20120315;
+    r.Time = 1230;
+    for (int i = 0; i < 14; ++i) items.emplace_back(r.*reals[i] = -100.25 + 37.375 * i);
+    for (int i = 1; i <= 19; ++i) items.emplace_back(r.qc[i] = i % 11 - 1);
+    items.emplace_back(r.gflg = 3);
+    items.emplace_back(r.dflg = -1);
+    for (std::size_t i = 14; i < std::size(reals); ++i) items.emplace_back(r.*reals[i] = 0.123456 * i - 3.5);
+    const std::vector<double> extra{1.5, -9999.0, 123456789.0};
+    for (double v : extra) items.emplace_back(v);
+
+    const Settings s;
+    QcOutputFormat format(s);
+    struct Line final : RecordSink {
+        std::string text;
+        void write_record(std::string_view t) override { text = t; }
+    } expected;
+    std::string buffer;
+    write_fixed(expected, Layout("2I8,14F10.1,21I5,F9.1,F9.5,29F10.1,3F10.3,29F10.1,61F12.4"), items, buffer);
+    EXPECT_EQ(format.format_record(r, extra, OutputVariant::Long), expected.text);
+
+    std::vector<Item> shortItems(items.begin(), items.begin() + 42);
+    shortItems.insert(shortItems.end(), items.end() - 3, items.end());
+    write_fixed(expected, Layout("2I8,14F10.1,21I5,F9.1,F9.5,3F10.1,61F12.4"), shortItems, buffer);
+    EXPECT_EQ(format.format_record(r, extra, OutputVariant::Short), expected.text);
+}
+
 TEST(FlagSummary, HeaderAndRows) {
     Capture summary;
     write_summary_header(summary);
