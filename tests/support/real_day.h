@@ -11,7 +11,7 @@ namespace skyflag::testing {
 // numbers (year, day of year, month, day, hour, minute) and 42 reals.
 class RealDay {
 public:
-    enum Column { Year = 0, DayOfYear, Month, Day, Hour, Minute };
+    enum Column : int { Year = 0, DayOfYear, Month, Day, Hour, Minute };  // any item of a record is a column
 
     RealDay() {
         std::ifstream in(SKYFLAG_SOURCE_DIR "/examples/alamosa/data/slv16001.dat");
