@@ -44,21 +44,17 @@ struct RunWideFiles {
     }
 };
 
-bool read_settings(Console& console, Settings& settings, RunWideFiles& files, int& status) {
+// Reads the configuration, writing its echo log; false when the file cannot be opened or a check failed.
+bool read_settings(Console& console, Settings& settings) {
     auto configuration = InputFile::open(trimmed(kConfigurationName));
     if (!configuration) {
         report_open_failure(console, kConfigurationName);
-        status = files.end_of_run(1);
         return false;
     }
     OutputFile echoLog(kEchoLogName);
-    if (read_configuration(*configuration, echoLog, console, settings) == ConfigOutcome::CheckFailed) {
-        echoLog.close();
-        status = files.end_of_run(1);
-        return false;
-    }
+    const ConfigOutcome outcome = read_configuration(*configuration, echoLog, console, settings);
     echoLog.close();
-    return true;
+    return outcome == ConfigOutcome::Read;
 }
 
 }  // namespace
@@ -68,8 +64,7 @@ int run_skyflag(Console& console) {
     write_summary_header(files.summary);
 
     Settings settings;
-    int status = 0;
-    if (!read_settings(console, settings, files, status)) return status;
+    if (!read_settings(console, settings)) return files.end_of_run(1);
     derive_settings(settings);
 
     QcOutputFormat format(settings);
