@@ -16,7 +16,8 @@ std::string name_field(std::string text) {
 std::string output_extension(std::string_view entry) {
     const std::size_t lastDot = entry.rfind('.');
     const std::size_t from = lastDot == std::string_view::npos ? 0 : lastDot + 1;
-    std::string extension = "q" + std::string(entry.substr(std::min(from, entry.size()), 3));
+    std::string extension("q");
+    extension.append(entry.substr(std::min(from, entry.size()), 3));
     extension.resize(4, ' ');
     return extension;
 }

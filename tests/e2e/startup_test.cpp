@@ -56,7 +56,7 @@ TEST(Startup, EmptyFileListEndsNormally) {
         ScratchDir dir;
         StationConfig config;
         config.lines[StationConfig::Aflg] = aflg;
-        config.lines[StationConfig::Enum] = "0";
+        config.lines[StationConfig::Enum] = std::string("0");  // (a string literal here trips a false -Wrestrict of GCC 12)
         dir.write("skyflag.cnf", config.text());
         dir.write("skyflag.dir", "");
         const RunResult run = testing::run_skyflag(dir);

@@ -39,9 +39,11 @@ TEST_P(DateAndTime, DecodeToDateAndTime) {
     MeasurementRecord r;
     RecordClock clock;
     ASSERT_EQ(decode_date(s, ls, r), c.dateOutcome);
-    if (c.dateOutcome == Decoded::Accepted) EXPECT_EQ(decode_time(s, ls, r, clock), c.timeOutcome);
+    if (c.dateOutcome == Decoded::Accepted) {
+        EXPECT_EQ(decode_time(s, ls, r, clock), c.timeOutcome);
+        EXPECT_EQ(r.Time, c.Time);
+    }
     EXPECT_EQ(r.Date, c.Date);
-    if (c.dateOutcome == Decoded::Accepted) EXPECT_EQ(r.Time, c.Time);
 }
 
 constexpr auto A = Decoded::Accepted;

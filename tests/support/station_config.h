@@ -27,13 +27,13 @@ struct StationConfig {
 
     std::string text() const {
         std::string joined;
-        for (const std::string& line : lines) joined += line + "\n";
+        for (const std::string& line : lines) joined.append(line).append("\n");
         return joined;
     }
     // The configuration cut after its first `count` lines.
     std::string first_lines(std::size_t count) const {
         std::string joined;
-        for (std::size_t i = 0; i < count && i < lines.size(); ++i) joined += lines[i] + "\n";
+        for (std::size_t i = 0; i < count && i < lines.size(); ++i) joined.append(lines[i]).append("\n");
         return joined;
     }
 };

@@ -150,10 +150,11 @@ TEST(ReadFree, ShortDecimalsAreCorrectlyRounded) {
         const int length = 1 + static_cast<int>(random() % 15);
         std::string text = random() % 2 ? "-" : "";
         for (int k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
-        text.insert(text.size() - random() % (length + 1), ".");
+        text.insert(text.size() - random() % (length + 1), 1, '.');
         if (text == "." || text == "-.") continue;
         double expected = 0.0;
-        const std::string plain = text[0] == '-' ? text.substr(0, 1) + "0" + text.substr(1) : "0" + text;
+        std::string plain = text;  // the standard conversion wants a digit before the point
+        plain.insert(text[0] == '-' ? 1 : 0, 1, '0');
         std::from_chars(plain.data(), plain.data() + plain.size(), expected);
         Lines lines({text});
         double value = 1.0;
