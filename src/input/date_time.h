@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "input/line_set.h"
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/line_set.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 
 namespace skyflag {
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "input/date_time.h"
-#include "input/line_set.h"
+#include "core/line_set.h"
 #include "output/qc_output.h"
 #include "output/record_line_writer.h"
 #include "qc/counters.h"
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 #include "textio/console.h"
 #include "textio/output_file.h"
 #include "textio/record_stream.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "input/line_set.h"
-#include "run/settings.h"
+#include "core/line_set.h"
+#include "core/settings.h"
 #include "textio/record_stream.h"
 
 namespace skyflag {

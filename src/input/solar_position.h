@@ -1,7 +1,7 @@
 #pragma once
 
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 
 namespace skyflag {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-#include "input/line_set.h"
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/line_set.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 #include "textio/fixed_layout.h"
 #include "textio/record_stream.h"
 

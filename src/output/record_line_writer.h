@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "input/line_set.h"
+#include "core/line_set.h"
 #include "output/qc_output.h"
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 #include "textio/output_file.h"
 
 namespace skyflag {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "input/line_set.h"  // kMissing, the marker of a missing or rejected value
+#include "core/missing_value.h"
 
 namespace skyflag {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 
 namespace skyflag {
 

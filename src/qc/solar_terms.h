@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qc/measurement_record.h"
+#include "core/measurement_record.h"
 
 namespace skyflag {
 

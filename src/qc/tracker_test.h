@@ -1,8 +1,8 @@
 #pragma once
 
 #include "qc/counters.h"
-#include "qc/measurement_record.h"
-#include "run/settings.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 
 namespace skyflag {
 

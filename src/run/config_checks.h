@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/settings.h"
+#include "core/settings.h"
 #include "textio/console.h"
 
 namespace skyflag {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/settings.h"
+#include "core/settings.h"
 #include "textio/console.h"
 #include "textio/record_stream.h"
 

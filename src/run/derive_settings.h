@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/settings.h"
+#include "core/settings.h"
 
 namespace skyflag {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "input/line_set.h"
+#include "core/line_set.h"
 #include "qc/counters.h"
-#include "qc/measurement_record.h"
+#include "core/measurement_record.h"
 #include "qc/solar_terms.h"
-#include "run/settings.h"
+#include "core/settings.h"
 
 namespace skyflag::test {
 

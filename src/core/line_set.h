@@ -3,9 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/missing_value.h"
+
 namespace skyflag {
 
-inline constexpr double kMissing = -9999.0;
 inline constexpr int kMaxColumns = 100;
 
 // The integer and real columns of the current line set. They live for the whole run: a value that a line
