@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/scratch_dir.h"
 
@@ -15,14 +16,26 @@ struct RunResult {
     std::string errors;   // standard error
 };
 
-// Runs the real skyflag binary with `dir` as its working directory. Standard input holds `keyboard`, or is
-// closed (/dev/null) when it is empty. The console and error outputs are captured outside the folder.
-inline RunResult run_skyflag(const ScratchDir& dir, const std::string& keyboard = "") {
+// The text quoted for the shell, as one word.
+inline std::string shell_word(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// Runs the real skyflag binary with `dir` as its working directory and the given command-line arguments.
+// Standard input holds `keyboard`, or is closed (/dev/null) when it is empty. The console and error outputs are
+// captured outside the folder.
+inline RunResult run_skyflag(const ScratchDir& dir, const std::string& keyboard = "",
+                             const std::vector<std::string>& arguments = {}) {
     ScratchDir io;
     io.write("stdin", keyboard);
     const std::string input = keyboard.empty() ? std::string("/dev/null") : io.path("stdin");
-    const std::string command = "cd '" + dir.root().string() + "' && '" SKYFLAG_BINARY "' <'" + input + "' >'" +
-                                io.path("stdout") + "' 2>'" + io.path("stderr") + "'";
+    std::string command = "cd ";
+    command += shell_word(dir.root().string());
+    command += " && '" SKYFLAG_BINARY "'";
+    for (const std::string& argument : arguments) command.append(" ").append(shell_word(argument));
+    command += " <'" + input + "' >'" + io.path("stdout") + "' 2>'" + io.path("stderr") + "'";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
