@@ -1,13 +1,20 @@
-# Set-up commands: `make run` builds and runs the bundled example; `make test` builds and runs every test.
+# Set-up commands: `make run` builds and runs the bundled example; `make test` builds and runs every test. Every
+# target that builds first installs the Debian packages the project needs (tools/install-deps); NO_DEPS=1 skips that.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all build run test test-sanitize bench fuzz clean
+.PHONY: all deps build run test test-sanitize bench fuzz install package clean
 FUZZ_SECONDS ?= 60
 
 all: build
 
-build:
+deps:
+ifndef NO_DEPS
+	@tools/install-deps
+endif
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -18,7 +25,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize:
+test-sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKYFLAG_SANITIZE=ON -DSKYFLAG_BENCH=OFF >/dev/null
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
@@ -28,8 +35,21 @@ bench: build
 	bench/whole-run $(BUILD)/skyflag
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-fuzz:
+fuzz: deps
 	fuzz/run $(FUZZ_SECONDS)
 
+# Installs the programs, the example and the man pages under PREFIX (staged under DESTDIR when it is set).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)-package/skyflag_<version>_<arch>.deb, built with Debian's hardening flags.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSKYFLAG_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	cmake --build $(BUILD)-package -j $(JOBS)
+	cd $(BUILD)-package && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-package
