@@ -1,0 +1,79 @@
+"""GNU parallel as the engine of a batch: jobs over a list of arguments, on the local cores or on the hosts of an
+sshlogin file, each recorded in a job log."""
+
+import os
+import shutil
+import signal
+import subprocess
+from dataclasses import dataclass
+from pathlib import Path
+
+PARALLEL = "parallel"
+
+
+class EngineMissing(Exception):
+    """GNU parallel is not installed, or the parallel found is another program."""
+
+
+def check_engine():
+    if shutil.which(PARALLEL) is None:
+        raise EngineMissing("GNU parallel is not installed (Debian package: apt-get install parallel)")
+    version = subprocess.run([PARALLEL, "--version"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if not version.stdout.startswith("GNU parallel"):
+        raise EngineMissing(f"the {PARALLEL} on the PATH is not GNU parallel (Debian package: apt-get install "
+                            "parallel)")
+
+
+@dataclass(frozen=True)
+class Engine:
+    """How jobs are spread: jobs at once per machine (None: one per CPU thread), an sshlogin file of hosts
+    (None: the local machine only), and whether GNU parallel shows its progress bar."""
+    jobs: int | None = None
+    hosts: Path | None = None
+    progress_bar: bool = False
+
+    def slots(self):
+        """How many jobs run at once, as far as the local machine can tell: the CPU threads of a host are counted
+        like the local ones unless -j gives the jobs per host."""
+        per_host = self.jobs or os.cpu_count() or 1
+        return per_host * (len(_host_lines(self.hosts)) if self.hosts else 1)
+
+    def command(self, job, joblog, *, append, per_job, tag):
+        """The parallel command line that runs the words of `job` with up to `per_job` arguments, read from
+        standard input one per line, in place of {}; `tag` puts each job's number in front of its output lines."""
+        command = [PARALLEL, "--joblog", f"+{joblog}" if append else str(joblog), "--arg-file", "-",
+                   "--max-args", str(per_job)]
+        if self.jobs is not None:
+            command += ["--jobs", str(self.jobs)]
+        if self.hosts is not None:
+            command += ["--sshloginfile", str(self.hosts)]
+        if self.progress_bar:
+            command.append("--bar")
+        if tag:
+            command += ["--tagstring", "{#}"]
+        return command + ["--quote", *job]
+
+    def run(self, job, arguments, joblog, *, append=False, per_job=1, tag=False):
+        """Runs the jobs over the arguments to their end. Returns what the jobs wrote on standard output (the
+        standard error of GNU parallel and the jobs goes to ours), and the signal number when the batch was
+        interrupted by SIGINT or SIGTERM (handed on to GNU parallel, which stops the running jobs), else None."""
+        process = subprocess.Popen(self.command(job, joblog, append=append, per_job=per_job, tag=tag),
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, errors="replace")
+        interrupted = []
+
+        def hand_on(number, _frame):
+            interrupted.append(number)
+            process.send_signal(signal.SIGTERM)
+
+        previous = {number: signal.signal(number, hand_on) for number in (signal.SIGINT, signal.SIGTERM)}
+        try:
+            output, _ = process.communicate("".join(f"{argument}\n" for argument in arguments))
+        finally:
+            for number, handler in previous.items():
+                signal.signal(number, handler)
+        return output, (interrupted[0] if interrupted else None)
+
+
+def _host_lines(path):
+    lines = Path(path).read_text().splitlines()
+    return [line for line in lines if line.strip() and not line.lstrip().startswith("#")]
