@@ -21,7 +21,7 @@ def _day_figure(title):
 def _finish(panels, hours, table, titles):
     for axes, panel_title in zip(panels, titles):
         shade_night(axes, hours, table["Z"])
-        axes.set_title(panel_title, fontsize=10, loc="left")
+        axes.set_title(panel_title, fontsize=10, loc="left", y=1.0)  # a fixed place: no search for overlaps
         axes.grid(True, color="0.85", linewidth=0.6)
         outside_legend(axes)
 

@@ -75,8 +75,8 @@ def draw_heatmap(summaries, path, title):
     _panel(tested, figure, days, counts[:, split:], overflow[:, split:], list(TESTED_COUNTERS), "Blues",
            Normalize, "values present or tested (count)")
     failures.set_title("Tests that flagged values: pqc physically possible, eqc extremely rare,\n"
-                       "nqc comparison, cqc configurable", fontsize=10, loc="left")
-    tested.set_title("Values present and tests made", fontsize=10, loc="left")
+                       "nqc comparison, cqc configurable", fontsize=10, loc="left", y=1.0)
+    tested.set_title("Values present and tests made", fontsize=10, loc="left", y=1.0)
     failures.tick_params(labelbottom=False)
     tested.set_xlabel("day (date of the summary row)")
     save(figure, path)

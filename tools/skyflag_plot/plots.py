@@ -1,40 +1,98 @@
-"""Draws every figure of a run into a folder and writes its index page."""
+"""Draws a station's report into a folder: the overview carpets, the ratio tests, the flag counts, a page per
+month and the full plots of the chosen days, on several cores, then the pages that lead to them."""
 
 import os
+from dataclasses import dataclass
+from functools import partial
 
+import numpy as np
+
+from . import carpets, month
+from .calendar_grid import calendar_grid
 from .daily import draw_longwave, draw_shortwave, has_longwave, has_shortwave
+from .flags import TEST_FLAGS, Worst, worst_categories
 from .heatmap import draw_heatmap
+from .navigation import day_pictures, month_picture, write_day_page, write_month_page
+from .parallel import Task, run_tasks
+from .rates import daily_rates
 from .ratios import draw_ratios
-from .report import Plot, write_index
+from .records import LONG_TITLES
+from .report import COUNTS_FILE, RATIOS_FILE, write_index
+from .selection import choose_days
 
-INDEX = "index.html"
+# The columns the whole-run figures need, read for every record before the drawing starts.
+OVERVIEW_TITLES = ("Z", "GSW", "DIF", "DIR", "LWdn", "LWup", *TEST_FLAGS, "G/S min", "G/S max", "DRmax")
 
 
-def _span(dates):
-    return f"{dates[0]}" if dates[0] == dates[-1] else f"{dates[0]} to {dates[-1]}"
+@dataclass
+class RunReport:
+    records: int
+    first: int  # yyyymmdd
+    last: int
+    months: list  # (year, month) of every month with records
+    rates: object  # DailyRates
+    chosen: object  # ChosenDays
 
 
-def draw_all(outputs, folder):
-    """The figures of the run and of each day, and index.html; returns the path of index.html."""
+def _draw_month(table, categories, year, month_number, drawn, path):
+    chosen = table["Date"] // 100 == year * 100 + month_number
+    month.draw_month(table.select(chosen), categories[chosen], year, month_number, drawn, path)
+
+
+def _draw_day(table, date, folder):
+    """The full plots of one day; a picture of a kind the day has no values for is removed, not left stale."""
+    day = table.day(date)
+    day.load(LONG_TITLES)
+    pictures = day_pictures(date)
+    for kind, has, draw in (("shortwave", has_shortwave, draw_shortwave), ("longwave", has_longwave, draw_longwave)):
+        path = os.path.join(folder, pictures[kind])
+        if has(day):
+            draw(day, date, path)
+        elif os.path.exists(path):
+            os.remove(path)
+
+
+def _record_tasks(table, folder, selection, progress):
+    """The run's overview and the tasks that draw its figures."""
+    table.load(OVERVIEW_TITLES, progress)
+    categories = worst_categories(table)
+    rates = daily_rates(table)
+    flagged = np.bincount(np.searchsorted(rates.days, table["Date"]), weights=categories > Worst.PASSED,
+                          minlength=len(rates.days))
+    chosen = choose_days(selection, dict(zip(rates.days.tolist(), flagged.astype(int).tolist())))
+    grid = calendar_grid(table["Date"], table["Time"])
+    path = partial(os.path.join, folder)
+    tasks = [Task("ratio tests", partial(draw_ratios, table, path(RATIOS_FILE),
+                                         f"Ratio tests, {rates.days[0]} to {rates.days[-1]} ({len(table)} records)"))]
+    tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, table, categories, y, m, set(chosen.dates),
+                                                 path(month_picture(y, m)))) for y, m in rates.months()]
+    tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, table, grid, categories,
+                                                   path(carpets.FLAGS_FILE))))
+    tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, table, grid, title, caption, colours, sun,
+                                              path(carpets.file_name(title))))
+              for title, caption, colours, sun in carpets.QUANTITIES]
+    tasks += [Task(f"day {d}", partial(_draw_day, table, d, folder)) for d in chosen.dates]
+    run = RunReport(len(table), int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen)
+    return run, tasks
+
+
+def draw_report(outputs, folder, station, selection, workers, bars):
+    """Draws the report of a run's outputs into folder. bars: a Bars for the progress. Returns (path of
+    index.html, RunReport or None without records, [(task, error)] of the figures that failed)."""
     os.makedirs(folder, exist_ok=True)
-    plots = []
-    table = outputs.records
-    if table is not None and len(table):
-        days = table.days()
-        plots.append(Plot("run", "Closure and diffuse ratios against the zenith angle", "run-ratios.png"))
-        draw_ratios(table, os.path.join(folder, plots[-1].file_name),
-                    f"Ratio tests, {_span(days)} ({len(table)} records)")
-        for date in days:
-            day = table.day(date)
-            if has_shortwave(day):
-                plots.append(Plot(str(date), f"Shortwave on {date}", f"day-{date}-shortwave.png"))
-                draw_shortwave(day, date, os.path.join(folder, plots[-1].file_name))
-            if has_longwave(day):
-                plots.append(Plot(str(date), f"Longwave and temperatures on {date}", f"day-{date}-longwave.png"))
-                draw_longwave(day, date, os.path.join(folder, plots[-1].file_name))
-    if outputs.summaries and any(len(s.dates) for s in outputs.summaries):
-        plots.insert(0, Plot("run", "Flag counts per day and test", "run-flag-counts.png"))
-        draw_heatmap(outputs.summaries, os.path.join(folder, plots[0].file_name), "Flag counts by day and test")
-    index = os.path.join(folder, INDEX)
-    write_index(index, plots, outputs.summaries, outputs.record_paths + outputs.summary_paths)
-    return index
+    run, tasks = None, []
+    if outputs.records is not None and len(outputs.records):
+        with bars.bytes("reading", outputs.records.bytes_to_read()) as read:
+            run, tasks = _record_tasks(outputs.records, folder, selection, read)
+    if any(len(s.dates) for s in outputs.summaries):
+        tasks.insert(1, Task("flag counts", partial(draw_heatmap, outputs.summaries, os.path.join(folder, COUNTS_FILE),
+                                                    "Flag counts by data file and test")))
+    with bars.count("drawing", len(tasks), "figure") as drawn:
+        failures = run_tasks(tasks, workers, drawn)
+    if run is not None:
+        for y, m in run.months:
+            write_month_page(folder, station, run.months, y, m, run.rates, run.chosen)
+        for date in run.chosen.dates:
+            write_day_page(folder, station, date, run.chosen.dates)
+    index = write_index(folder, station, run, outputs.summaries, outputs.record_paths + outputs.summary_paths)
+    return index, run, failures

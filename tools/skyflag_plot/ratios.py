@@ -42,9 +42,11 @@ def _scatter_by_flag(axes, zenith, ratio, flags, flag_title):
 
 
 def _per_record_bounds(axes, table, titles, label):
-    zenith = table["Z"]
+    """The bounds the records were tested against, each distinct (Z to a tenth of a degree, bound) pair once."""
     for title in titles:
-        axes.plot(zenith, table[title], linestyle="none", marker="_", markersize=7, label=label, **BOUND_STYLE)
+        pairs = np.column_stack([np.round(table["Z"], 1), table[title]])
+        pairs = np.unique(pairs[np.isfinite(pairs).all(axis=1)], axis=0)
+        axes.plot(pairs[:, 0], pairs[:, 1], linestyle="none", marker="_", markersize=7, label=label, **BOUND_STYLE)
         label = None
 
 
@@ -92,7 +94,7 @@ def draw_ratios(table, path, title):
         _fixed_bounds(closure, (0, 1), "G/S min, G/S max (0.92/1.08, 0.85/1.15)")
     _view(closure, ratio, 0.85, 1.15)
     closure.set_title(f"Closure ratio GSW / (DIR + DIF), where DIR + DIF > {TESTED_ABOVE:g} W/m², flag qc7",
-                      fontsize=10, loc="left")
+                      fontsize=10, loc="left", y=1.0)
     closure.set_ylabel("GSW / (DIR + DIF) (ratio)")
 
     zenith, ratio, flags = diffuse_points(table)
@@ -102,7 +104,8 @@ def draw_ratios(table, path, title):
     else:
         _fixed_bounds(diffuse, (2,), "DRmax (1.05, 1.10)")
     _view(diffuse, ratio, 0.0, 1.10)
-    diffuse.set_title(f"Diffuse ratio DIF / GSW, where GSW > {TESTED_ABOVE:g} W/m², flag qc8", fontsize=10, loc="left")
+    diffuse.set_title(f"Diffuse ratio DIF / GSW, where GSW > {TESTED_ABOVE:g} W/m², flag qc8", fontsize=10,
+                      loc="left", y=1.0)
     diffuse.set_ylabel("DIF / GSW (ratio)")
 
     lowest = np.nanmin(table["Z"][table["GSW"] > TESTED_ABOVE], initial=TESTED_BELOW)

@@ -3,11 +3,18 @@
 Every field is right-justified in a fixed width, so lines are cut at the known field boundaries rather than split
 on blanks: a value may fill its whole field, and a value that did not fit is written as asterisks. Both count as
 data of the line; asterisks and blank fields read as missing (NaN).
+
+The records of a file written by skyflag all have the same length, so record n starts at a known byte: such a file
+is read in blocks of lines straight from the disk, only the fields asked for and only the records asked for, and
+never held in memory whole. A file whose lines differ in length (edited by hand, other line ends) is read into
+memory and its lines are padded to one length.
 """
 
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 import numpy as np
+
+from .numbers import field_values
 
 DATE_TIME_WIDTH = 8
 REAL_WIDTH = 10
@@ -42,6 +49,9 @@ LONG_ONLY_TITLES = (
 
 LONG_TITLES = SHORT_TITLES + LONG_ONLY_TITLES
 
+CR, LF = 13, 10
+BLOCK_BYTES = 1 << 24  # lines are read from the disk in blocks of about this size
+
 
 @dataclass(frozen=True)
 class Field:
@@ -64,13 +74,13 @@ def _layout(titles):
             width, is_value = REAL_WIDTH, True
         fields.append(Field(title, start, width, is_value))
         start += width
-    return tuple(fields), start
+    return {f.title: f for f in fields}, start
 
 
 SHORT_FIELDS, SHORT_LENGTH = _layout(SHORT_TITLES)
 LONG_FIELDS, LONG_LENGTH = _layout(LONG_TITLES)
-SHORT_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in SHORT_FIELDS)
-LONG_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in LONG_FIELDS)
+SHORT_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in SHORT_FIELDS.values())
+LONG_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in LONG_FIELDS.values())
 
 VARIANTS = {
     # variant: (fields, record length before the extra columns, where the extra titles start in the header)
@@ -81,17 +91,6 @@ VARIANTS = {
 
 class NotRecordFile(ValueError):
     """The file does not start with the header line of a QC record file."""
-
-
-@dataclass
-class RecordFile:
-    path: str
-    variant: str  # "short" or "long"
-    columns: dict  # title -> float array, NaN where missing
-    extras: dict = field(default_factory=dict)  # extra-column title -> float array
-
-    def __len__(self):
-        return len(self.columns["Date"])
 
 
 def header_variant(header):
@@ -117,42 +116,34 @@ def _unique_extra_names(titles, count):
     return names
 
 
-def _field_values(grid, start, width, is_value):
-    """Values of one fixed-width field over all lines (a 2-D byte grid, one row per line)."""
-    cells = np.ascontiguousarray(grid[:, start:start + width])
-    unreadable = (cells == ord("*")).any(axis=1) | (cells == ord(" ")).all(axis=1)
-    text = cells.view(f"S{width}").ravel().copy()
-    text[unreadable] = b"nan"
-    try:
-        values = text.astype(float)
-    except ValueError:  # stray characters: read field by field
-        values = np.array([_number_or_nan(t) for t in text])
-    if is_value:
+def _extra_fields(titles, variant, record_width):
+    length = VARIANTS[variant][1]
+    count = max(len(titles), -(-(record_width - length) // EXTRA_WIDTH))
+    names = _unique_extra_names(list(titles), count)
+    return {name: Field(name, length + i * EXTRA_WIDTH, EXTRA_WIDTH, True) for i, name in enumerate(names)}
+
+
+def _values(grid, field):
+    """Values of one field over the lines of a 2-D byte grid (one row per line)."""
+    values = field_values(grid[:, field.start:field.start + field.width])
+    if field.is_value:
         values[values <= MISSING_AT_OR_BELOW] = np.nan
     return values
 
 
-def _number_or_nan(text):
-    try:
-        return float(text)
-    except ValueError:
-        return np.nan
-
-
 def parse_records(lines, variant, titles=()):
     """Columns of record lines (bytes, line ends removed) of one variant; extras named from titles."""
-    fields, length, _ = VARIANTS[variant]
-    longest = max((len(line) for line in lines), default=length)
-    extra_count = max(len(titles), -(-(longest - length) // EXTRA_WIDTH))
-    width = length + EXTRA_WIDTH * extra_count
+    grid, width = _padded_grid(lines, VARIANTS[variant][1])
+    fields = VARIANTS[variant][0]
+    extras = _extra_fields(titles, variant, width)
+    return ({t: _values(grid, f) for t, f in fields.items()}, {t: _values(grid, f) for t, f in extras.items()})
+
+
+def _padded_grid(lines, length):
+    width = max([length] + [len(line) for line in lines])
+    width = length + -(-(width - length) // EXTRA_WIDTH) * EXTRA_WIDTH
     grid = np.frombuffer(b"".join(line.ljust(width)[:width] for line in lines), dtype=np.uint8)
-    grid = grid.reshape(len(lines), width)
-    columns = {f.title: _field_values(grid, f.start, f.width, f.is_value) for f in fields}
-    names = _unique_extra_names(list(titles), extra_count)
-    extras = {
-        name: _field_values(grid, length + i * EXTRA_WIDTH, EXTRA_WIDTH, True) for i, name in enumerate(names)
-    }
-    return columns, extras
+    return grid.reshape(len(lines), width), width
 
 
 def read_header(path):
@@ -163,17 +154,96 @@ def read_header(path):
     return first.decode("latin-1")
 
 
-def read_record_file(path):
-    lines = _read_lines(path)
-    header = lines[0].decode("latin-1") if lines else ""
-    variant = header_variant(header)
-    if variant is None:
-        raise NotRecordFile(f"{path}: not a QC record file (its first line is not the column-title line)")
-    records = [line for line in lines[1:] if line.strip()]
-    columns, extras = parse_records(records, variant, extra_titles(header, variant))
-    return RecordFile(str(path), variant, columns, extras)
+class UnevenLines(ValueError):
+    """The lines of a file are not all as long as its first record (or it changed while it was read)."""
 
 
-def _read_lines(path):
+class RecordFile:
+    """The records of one QC record file. Its dates and times are read when it is opened; other fields are read
+    on request, for the records requested (read, values)."""
+
+    def __init__(self, path, variant, header, lines=None, offset=0, stride=0, count=0, progress=None):
+        self.path = str(path)
+        self.variant = variant
+        self._grid = None  # the padded lines, for a file whose lines differ in length
+        self._offset, self._stride = offset, stride  # where record 0 starts and the bytes of a line, line end included
+        if lines is not None:
+            self._grid, width = _padded_grid(lines, VARIANTS[variant][1])
+            count = len(lines)
+        else:
+            width = stride - 2
+        self.count = count
+        self.size = offset + count * stride if lines is None else 0  # bytes read from the disk for all records
+        self.fields = VARIANTS[variant][0]
+        self.extra_fields = _extra_fields(extra_titles(header, variant), variant, width)
+        dates_and_times = self.read(["Date", "Time"], np.arange(count), progress=progress)
+        self.dates, self.times = dates_and_times["Date"], dates_and_times["Time"]
+
+    def __len__(self):
+        return self.count
+
+    def read(self, titles, rows, extras=False, progress=None):
+        """Columns of the given record titles (or extra-column titles) at the given rows (ascending); NaN for a
+        title the file does not have. progress(bytes) is called after each block read from the disk."""
+        known = self.extra_fields if extras else self.fields
+        wanted = [known[t] for t in titles if t in known]
+        columns = {t: np.full(len(rows), np.nan) for t in titles}
+        for at, grid in self._blocks(np.asarray(rows, dtype=np.int64), progress or (lambda _: None)):
+            for field in wanted:
+                columns[field.title][at] = _values(grid, field)
+        return columns
+
+    def _blocks(self, rows, progress):
+        """(positions among rows, grid of those lines) for successive blocks of the requested lines."""
+        if self._grid is not None:
+            yield slice(None), self._grid[rows]
+            return
+        per_block = max(1, BLOCK_BYTES // self._stride)
+        with open(self.path, "rb") as stream:
+            begin = 0
+            while begin < len(rows):
+                first = rows[begin]
+                end = int(np.searchsorted(rows, first + per_block, side="left"))
+                stream.seek(self._offset + int(first) * self._stride)
+                span = int(rows[end - 1] - first + 1)
+                data = stream.read(span * self._stride)
+                if len(data) != span * self._stride:
+                    raise UnevenLines(f"{self.path}: shorter than when it was opened")
+                grid = np.frombuffer(data, dtype=np.uint8).reshape(span, self._stride)
+                if (grid[:, -2] != CR).any() or (grid[:, -1] != LF).any():
+                    raise UnevenLines(f"{self.path}: lines of different lengths")
+                progress(len(data))
+                yield slice(begin, end), grid[rows[begin:end] - first]
+                begin = end
+
+    @property
+    def columns(self):
+        """Every record column of every record."""
+        return self.read(list(self.fields), np.arange(self.count))
+
+    @property
+    def extras(self):
+        return self.read(list(self.extra_fields), np.arange(self.count), extras=True)
+
+
+def read_record_file(path, progress=None):
+    """The record file at path, with its dates and times read. Raises NotRecordFile when its first line is not
+    a column-title line. progress(bytes) is called as the file is read."""
     with open(path, "rb") as stream:
-        return stream.read().splitlines()
+        first = stream.readline()
+        header = first.split(b"\r")[0].rstrip(b"\n").decode("latin-1")
+        variant = header_variant(header)
+        if variant is None:
+            raise NotRecordFile(f"{path}: not a QC record file (its first line is not the column-title line)")
+        second = stream.readline()
+        size = stream.seek(0, 2)
+    stride = len(second)
+    if stride > 2 and first.endswith(b"\r\n") and (size - len(first)) % stride == 0:
+        try:
+            return RecordFile(path, variant, header, offset=len(first), stride=stride,
+                              count=(size - len(first)) // stride, progress=progress)
+        except UnevenLines:  # read as lines of any length
+            pass
+    with open(path, "rb") as stream:
+        lines = stream.read().splitlines()[1:]
+    return RecordFile(path, variant, header, lines=[line for line in lines if line.strip()])

@@ -1,37 +1,22 @@
-"""index.html of a folder of plots: the figures of the run, the figures of every day and the summary table."""
+"""index.html of a station's report: the overview of the run, the way to its months and days, the ratio tests
+and the flag counts per data file."""
 
+import calendar
 import html
-from dataclasses import dataclass
-from urllib.parse import quote
+import os
 
 import numpy as np
 
+from .carpets import FLAGS_FILE, QUANTITIES
+from .carpets import file_name as carpet_file
+from .html_page import escape, figure, link, write_page
+from .navigation import INDEX, day_page, month_page
+from .rates import rates_section
 from .summary import COUNTER_TITLES, FAILURE_COUNTERS, TESTED_COUNTERS
 
-STYLE = """
-body { font-family: sans-serif; margin: 1.5em; color: #222; }
-img { max-width: 100%; border: 1px solid #ddd; margin: 0.3em 0 1.2em; }
-.table { overflow-x: auto; }
-table { border-collapse: collapse; font-size: 12px; }
-th, td { border: 1px solid #ccc; padding: 2px 5px; text-align: right; }
-th { background: #eee; position: sticky; top: 0; }
-td.fired { background: #fdd0a2; font-weight: bold; }
-td.overflow { background: #f88; }
-"""
-
-
-@dataclass
-class Plot:
-    section: str  # "run" or a date
-    caption: str
-    file_name: str
-
-
-def _figure(plot):
-    return (f'<figure><figcaption>{html.escape(plot.caption)}</figcaption>'
-            f'<a href="{quote(plot.file_name)}"><img src="{quote(plot.file_name)}" alt="{html.escape(plot.caption)}">'
-            f'</a></figure>')
-
+RATIOS_FILE = "run-ratios.png"
+COUNTS_FILE = "run-flag-counts.png"
+OPEN_TABLE_ROWS = 31  # a longer table of flag counts is folded away
 
 def _cell(title, value):
     if np.isnan(value):
@@ -67,25 +52,41 @@ def summary_table(summaries):
     return (f'<div class="table"><table><tr><th>date</th>{head}</tr>\n' + "\n".join(rows) + "\n</table></div>")
 
 
-def write_index(path, plots, summaries, sources):
-    parts = [f"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>skyflag QC plots</title>"
-             f"<style>{STYLE}</style></head><body>", "<h1>skyflag QC plots</h1>",
-             "<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
-    if summaries:
-        parts += ["<h2>Flag counts per data file (skyflag.asc)</h2>",
-                  fired_tests(summaries),
-                  "<p>Highlighted: tests that flagged values. Hover over a column title for its meaning.</p>",
-                  summary_table(summaries)]
-    run_plots = [p for p in plots if p.section == "run"]
-    if run_plots:
-        parts.append("<h2>Whole run</h2>")
-        parts += [_figure(p) for p in run_plots]
-    days = list(dict.fromkeys(p.section for p in plots if p.section != "run"))
-    if days:
-        parts.append("<h2>Days</h2><p>" + " ".join(f'<a href="#day-{d}">{d}</a>' for d in days) + "</p>")
-    for day in days:
-        parts.append(f'<h3 id="day-{day}">{day}</h3>')
-        parts += [_figure(p) for p in plots if p.section == day]
-    parts.append("</body></html>\n")
-    with open(path, "w", encoding="utf-8") as stream:
-        stream.write("\n".join(parts))
+def _summary_section(summaries):
+    rows = sum(len(s.dates) for s in summaries)
+    table = summary_table(summaries)
+    if rows > OPEN_TABLE_ROWS:
+        table = f"<details><summary>The table of all {rows} rows</summary>{table}</details>"
+    return ["<h2>Flag counts per data file (skyflag.asc)</h2>", fired_tests(summaries),
+            figure(COUNTS_FILE, "Flag counts by data file and test"),
+            "<p>Highlighted: tests that flagged values. Hover over a column title for its meaning.</p>", table]
+
+
+def _months_line(months):
+    return "<p><b>Months:</b> " + " ".join(link(month_page(y, m), f"{calendar.month_abbr[m]} {y}")
+                                          for y, m in months) + "</p>"
+
+
+def write_index(folder, station, run, summaries, sources):
+    """run: the RunReport of the drawn report (None without records); summaries: of skyflag.asc files; sources:
+    the files read."""
+    parts = ["<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
+    if run is not None:
+        parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>", _months_line(run.months),
+                  "<h2>Overview</h2>",
+                  '<p class="note">One row per day, one column per minute (time of day from the Time column); '
+                  "white where there is no record.</p>",
+                  figure(FLAGS_FILE, "Worst flag of each record")]
+        parts += [figure(carpet_file(title), caption) for title, caption, _, _ in QUANTITIES]
+        parts += ["<h2>Daily flag rates per test</h2>",
+                  rates_section(run.rates, {m: month_page(*m) for m in run.months},
+                                {d: day_page(d) for d in run.chosen.dates}),
+                  "<h2>Days with full plots</h2>", f'<p class="note">{escape(run.chosen.note)}</p>',
+                  "<p>" + (" ".join(link(day_page(d), str(d)) for d in run.chosen.dates) or "none") + "</p>",
+                  "<h2>Whole run</h2>", figure(RATIOS_FILE, "Closure and diffuse ratios against the zenith angle")]
+    if any(len(s.dates) for s in summaries):
+        parts += _summary_section(summaries)
+    elif summaries:
+        parts.append("<p>The flag-count summary holds no rows: no data file was finished.</p>")
+    write_page(os.path.join(folder, INDEX), f"skyflag QC report: {station}", parts)
+    return os.path.join(folder, INDEX)

@@ -19,7 +19,8 @@ class RunOutputs:
     summaries: list  # Summary per summary file
     record_paths: list = field(default_factory=list)
     summary_paths: list = field(default_factory=list)
-    skipped: list = field(default_factory=list)  # (path, reason)
+    skipped: list = field(default_factory=list)  # (path, reason): files that are not outputs of a run
+    unreadable: list = field(default_factory=list)  # (path, reason): files that could not be read
 
 
 def outputs_in(directory):
@@ -38,24 +39,24 @@ def expand(arguments):
     return list(dict.fromkeys(paths))
 
 
-def load(paths):
-    """Reads every file that is a record file or a summary, by its header line; others are skipped with a reason."""
+def load(paths, progress=None):
+    """Reads every file that is a record file or a summary, by its header line; others are skipped with a reason.
+    progress(bytes) is called as record files are read."""
     outputs = RunOutputs(None, [])
     record_files = []
     for path in paths:
         try:
             header = read_header(path)
+            if header_variant(header):
+                record_files.append(read_record_file(path, progress))
+                outputs.record_paths.append(path)
+            elif is_summary_header(header):
+                outputs.summaries.append(read_summary(path))
+                outputs.summary_paths.append(path)
+            else:
+                outputs.skipped.append((path, "neither a QC record file nor a flag-count summary"))
         except OSError as error:
-            outputs.skipped.append((path, error.strerror or str(error)))
-            continue
-        if header_variant(header):
-            record_files.append(read_record_file(path))
-            outputs.record_paths.append(path)
-        elif is_summary_header(header):
-            outputs.summaries.append(read_summary(path))
-            outputs.summary_paths.append(path)
-        else:
-            outputs.skipped.append((path, "neither a QC record file nor a flag-count summary"))
+            outputs.unreadable.append((path, error.strerror or str(error)))
     if record_files:
         outputs.records = merge(record_files)
     return outputs

@@ -1,4 +1,4 @@
-"""The plots of the bundled example's outputs: each one drawn, a PNG of its size, not blank, shown on the index."""
+"""The plots of the bundled example's outputs: each one drawn, a PNG of its size, not blank, shown on its page."""
 
 import struct
 import subprocess
@@ -9,16 +9,26 @@ import pytest
 from conftest import FIXTURES, TOOLS, run_plot_tool
 from matplotlib.image import imread
 
-from skyflag_plot import daily, heatmap, ratios
+from skyflag_plot import carpets, daily, heatmap, month, ratios
 from skyflag_plot.drawing import pixel_size
 from skyflag_plot.records import read_record_file
 from skyflag_plot.table import merge
 
+ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
+                  carpets.TOP + carpets.MIN_DATA_HEIGHT + carpets.BOTTOM)
 EXAMPLE_PLOTS = {
     "day-20160101-shortwave.png": pixel_size(*daily.SIZE),
     "day-20160101-longwave.png": pixel_size(*daily.SIZE),
     "run-ratios.png": pixel_size(*ratios.SIZE),
     "run-flag-counts.png": pixel_size(*heatmap.figure_size(1)),
+    "month-201601.png": month.figure_pixels(2016, 1),
+    **{name: ONE_DAY_CARPET for name in ["carpet-flags.png"] + [carpets.file_name(q[0]) for q in carpets.QUANTITIES]},
+}
+PAGES = {  # page: the pictures it shows
+    "index.html": ["carpet-flags.png", *(carpets.file_name(q[0]) for q in carpets.QUANTITIES), "run-ratios.png",
+                   "run-flag-counts.png"],
+    "month-201601.html": ["month-201601.png"],
+    "day-20160101.html": ["day-20160101-shortwave.png", "day-20160101-longwave.png"],
 }
 
 
@@ -43,20 +53,24 @@ def test_each_plot_is_a_png_of_its_size_and_not_blank(example_plots, name):
     assert len(np.unique(pixels, axis=0)) > 50
 
 
-def test_index_shows_every_plot_and_the_summary_table(example_plots):
-    page = (example_plots / "index.html").read_text()
-    for name in EXAMPLE_PLOTS:
-        assert f'src="{name}"' in page
-    assert "<th>20160101</th>" in page and ">totn</th>" in page
+def test_every_plot_is_shown_on_its_page_and_the_index_has_the_summary_table(example_plots):
+    for page, pictures in PAGES.items():
+        text = (example_plots / page).read_text()
+        for name in pictures:
+            assert f'src="{name}"' in text, (page, name)
+    index = (example_plots / "index.html").read_text()
+    assert "<th>20160101</th>" in index and ">totn</th>" in index
     assert sorted(p.name for p in example_plots.glob("*.png")) == sorted(EXAMPLE_PLOTS)
+    assert sorted(p.name for p in example_plots.glob("*.html")) == sorted(PAGES)
 
 
 def test_short_records_given_as_arguments_into_a_chosen_folder(example_run):
     result = run_plot_tool("20160101.qdat", "-o", "short-plots", cwd=example_run)
     assert result.returncode == 0, result.stderr
     folder = example_run / "short-plots"
-    assert sorted(p.name for p in folder.glob("*.png")) == [
-        "day-20160101-longwave.png", "day-20160101-shortwave.png", "run-ratios.png"]  # no summary given
+    assert "run-flag-counts.png" not in {p.name for p in folder.glob("*.png")}  # no summary given
+    assert {"day-20160101-longwave.png", "day-20160101-shortwave.png", "run-ratios.png"} <= {
+        p.name for p in folder.glob("*.png")}
     assert "index.html" in result.stdout
 
 
@@ -90,6 +104,6 @@ def test_without_matplotlib_the_tool_says_what_to_install():
 
 def test_without_output_files_the_tool_fails(tmp_path):
     result = run_plot_tool(cwd=tmp_path)
-    assert result.returncode == 2
+    assert result.returncode == 4
     assert "no skyflag output files" in result.stderr
     assert not (tmp_path / "plots").exists()

@@ -1,0 +1,129 @@
+"""Carpet plots of the whole run: one row per day, one column per time of day, one cell per record, coloured by
+a quantity's value or by the record's worst flag; the sunrise and sunset lines on the shortwave carpets."""
+
+import numpy as np
+from matplotlib import colormaps
+from matplotlib.cm import ScalarMappable
+from matplotlib.colors import Normalize, to_rgba
+from matplotlib.lines import Line2D
+from matplotlib.patches import Patch
+
+from .drawing import DPI, new_figure, save
+from .flags import CATEGORY_COLOURS, CATEGORY_NAMES
+
+QUANTITIES = (  # title, caption, colour map, shortwave (drawn with sunrise and sunset)
+    ("GSW", "Global shortwave GSW", "inferno", True),
+    ("DIF", "Diffuse shortwave DIF", "inferno", True),
+    ("DIR", "Direct shortwave DIR on the horizontal", "inferno", True),
+    ("LWdn", "Downwelling longwave LWdn", "viridis", False),
+    ("LWup", "Upwelling longwave LWup", "viridis", False),
+)
+FLAGS_FILE = "carpet-flags.png"
+
+DATA_WIDTH = 1440  # pixels across a day: one per minute
+MIN_DATA_HEIGHT = 240  # pixels down the run: each day gets an equal whole number of rows, at least one
+LEFT, RIGHT, TOP, BOTTOM = 96, 360, 44, 50  # pixels around the cells
+NO_RECORD = "white"
+VALUE_MISSING = "#c9c9c9"
+SUN_LINE = dict(colors="#00e5ff", linewidths=0.9)
+SUN_LABEL = "sunrise, sunset (Z = 90°)"
+BAR_SPACE = 110  # pixels right of the cells taken by the colour bar
+
+
+def file_name(title):
+    return f"carpet-{title}.png"
+
+
+def _canvas(grid, title):
+    """A figure whose axes hold exactly a whole number of pixels per cell."""
+    height = grid.day_count * max(1, -(-MIN_DATA_HEIGHT // grid.day_count))
+    width_px, height_px = LEFT + DATA_WIDTH + RIGHT, TOP + height + BOTTOM
+    figure = new_figure(width_px / DPI, height_px / DPI)
+    axes = figure.add_axes([LEFT / width_px, BOTTOM / height_px, DATA_WIDTH / width_px, height / height_px])
+    axes.set_title(title, fontsize=12, loc="left", y=1.0)  # a fixed place: no search for overlaps
+    axes.set_xlim(0, 24)
+    axes.set_xticks(range(0, 25, 3))
+    axes.set_xlabel("time of day (h, from the Time column)")
+    axes.set_ylim(grid.day_count, 0)
+    ticks, labels = _day_ticks(grid.dates())
+    axes.set_yticks(np.array(ticks) + 0.5, labels, fontsize=8)
+    return figure, axes
+
+
+def _day_ticks(dates):
+    """Rows to label: every few days in a short run, the first of each month (or quarter) in a long one."""
+    count = len(dates)
+    if count <= 62:
+        step = -(-count // 16)
+        return list(range(0, count, step)), [d.isoformat() for d in dates[::step]]
+    months = (1,) if count > 3000 else (1, 4, 7, 10) if count > 800 else range(1, 13)
+    rows = [i for i, d in enumerate(dates) if d.day == 1 and d.month in months] or [0]
+    return rows, [dates[i].strftime("%b %Y") for i in rows]
+
+
+def _image(axes, grid, rgba):
+    axes.imshow(rgba, extent=(0, 24, grid.day_count, 0), interpolation="nearest", aspect="auto")
+
+
+def _sun_lines(axes, grid, zenith):
+    """The line where the zenith angle crosses 90 degrees, between the cells of the records."""
+    z = grid.place(zenith)
+    if grid.day_count == 1:
+        z = np.vstack([z, z])
+    rows = np.linspace(0.5, grid.day_count - 0.5, len(z)) if grid.day_count > 1 else np.array([0.0, 1.0])
+    hours = (np.arange(grid.column_count) + 0.5) * grid.step / 60
+    if np.isfinite(z).sum() > 3 and np.nanmin(z) < 90 < np.nanmax(z):
+        axes.contour(hours, rows, np.ma.masked_invalid(z), levels=[90.0], **SUN_LINE)
+        return True
+    return False
+
+
+def _legend(figure, handles, left):
+    """A legend whose upper left corner is left pixels right of the cells, level with their top."""
+    figure.legend(handles=handles, loc="upper left", frameon=False, fontsize=10, handlelength=1.6, borderaxespad=0,
+                  bbox_to_anchor=((LEFT + DATA_WIDTH + left) / figure.bbox.width, 1 - TOP / figure.bbox.height))
+
+
+def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
+    values = grid.place(table[title])
+    present = grid.place(np.ones(len(table)), empty=0.0) > 0
+    finite = values[np.isfinite(values)]
+    low, high = (0.0, 1.0) if not len(finite) else (np.percentile(finite, [0.5, 99.5]))
+    if shortwave:
+        low = 0.0
+    norm = Normalize(vmin=low, vmax=max(high, low + 1.0))
+    cmap = colormaps[colour_map]
+    rgba = cmap(norm(np.nan_to_num(values)))
+    rgba[present & ~np.isfinite(values)] = to_rgba(VALUE_MISSING)
+    rgba[~present] = to_rgba(NO_RECORD)
+    figure, axes = _canvas(grid, f"{caption} (W/m²), {grid.dates()[0]} to {grid.dates()[-1]}")
+    _image(axes, grid, rgba)
+    handles = [Patch(color=VALUE_MISSING, label="value missing"), Patch(facecolor=NO_RECORD, edgecolor="0.6",
+                                                                        label="no record")]
+    if shortwave and _sun_lines(axes, grid, table["Z"]):
+        handles.insert(0, Line2D([], [], color=SUN_LINE["colors"], label=SUN_LABEL))
+    bar_axes = figure.add_axes([(LEFT + DATA_WIDTH + 14) / figure.bbox.width, BOTTOM / figure.bbox.height,
+                                14 / figure.bbox.width, axes.get_position().height])
+    figure.colorbar(ScalarMappable(norm, cmap), cax=bar_axes, extend="both").set_label(f"{title} (W/m²)")
+    _legend(figure, handles, BAR_SPACE)
+    save(figure, path)
+    return figure
+
+
+def draw_flags(table, grid, categories, path):
+    """Each record's worst flag, one colour per kind of test, with the count of records of each kind."""
+    colours = np.array([to_rgba(c) for c in CATEGORY_COLOURS] + [to_rgba(NO_RECORD)])
+    cells = grid.place(categories, empty=-1)
+    figure, axes = _canvas(grid, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
+    _image(axes, grid, colours[cells])
+    total = max(1, len(categories))
+    counts = np.bincount(categories, minlength=len(CATEGORY_NAMES))
+    handles = [Patch(color=colour, label=f"{name}\n  {count:,} records ({100 * count / total:.2g}%)")
+               for name, colour, count in reversed(list(zip(CATEGORY_NAMES, CATEGORY_COLOURS, counts)))]
+    handles.append(Patch(facecolor=NO_RECORD, edgecolor="0.6", label="no record"))
+    if _sun_lines(axes, grid, table["Z"]):
+        handles.append(Line2D([], [], color=SUN_LINE["colors"], label=SUN_LABEL))
+    _legend(figure, handles, 20)
+    save(figure, path)
+    return figure
+

@@ -1,0 +1,73 @@
+"""The pages between the index and the full plots: one page per month, whose day panels lead to the pages of
+the days drawn in full, and one page per such day."""
+
+import calendar
+import os
+
+from . import month as month_figure
+from .dates import day_label, to_date
+from .html_page import escape, figure, href, link, nav, write_page
+from .rates import month_block
+
+INDEX = "index.html"
+
+
+def month_page(year, month):
+    return month_figure.file_stem(year, month) + ".html"
+
+
+def month_picture(year, month):
+    return month_figure.file_stem(year, month) + ".png"
+
+
+def day_page(date):
+    return f"day-{date}.html"
+
+
+def day_pictures(date):
+    return {"shortwave": f"day-{date}-shortwave.png", "longwave": f"day-{date}-longwave.png"}
+
+
+def _neighbours(items, item):
+    at = items.index(item)
+    return (items[at - 1] if at > 0 else None), (items[at + 1] if at + 1 < len(items) else None)
+
+
+def write_month_page(folder, station, months, year, month, rates, chosen):
+    """months: every (year, month) of the run; chosen: ChosenDays."""
+    before, after = _neighbours(months, (year, month))
+    links = [(INDEX, "index")]
+    links.append((month_page(*before), f"◂ {calendar.month_abbr[before[1]]} {before[0]}") if before else None)
+    links.append((month_page(*after), f"{calendar.month_abbr[after[1]]} {after[0]} ▸") if after else None)
+    drawn = [d for d in chosen.dates if (d // 10000, d // 100 % 100) == (year, month)]
+    areas = "".join(
+        f'<area shape="rect" coords="{",".join(map(str, month_figure.panel_box(year, month, to_date(d))))}" '
+        f'href="{href(day_page(d))}" alt="{escape(day_label(d))}" title="full plots of {escape(day_label(d))}">'
+        for d in drawn)
+    picture = month_picture(year, month)
+    parts = [nav([l for l in links if l]),
+             f'<p class="note">{escape(chosen.note)}'
+             + (" Click a framed day for its full plots." if drawn else "") + "</p>",
+             f'<img src="{href(picture)}" usemap="#days" alt="the days of {calendar.month_name[month]} {year}">'
+             f'<map name="days">{areas}</map>']
+    if drawn:
+        parts.append("<p>Full plots: " + " ".join(link(day_page(d), day_label(d)) for d in drawn) + "</p>")
+    parts += ["<h2>Flag rates per test</h2>",
+              month_block(rates, year, month, month_page(year, month), {d: day_page(d) for d in drawn})]
+    write_page(os.path.join(folder, month_page(year, month)),
+               f"{station}: {calendar.month_name[month]} {year}", parts)
+
+
+def write_day_page(folder, station, date, drawn_days):
+    before, after = _neighbours(list(drawn_days), date)
+    day = to_date(date)
+    links = [(INDEX, "index"), (month_page(day.year, day.month), f"{calendar.month_name[day.month]} {day.year}"),
+             (day_page(before), f"◂ {before}") if before else None,
+             (day_page(after), f"{after} ▸") if after else None]
+    parts = [nav([l for l in links if l])]
+    captions = {"shortwave": "Shortwave with its limits and flags", "longwave": "Longwave and temperatures with "
+                "their limits and flags"}
+    for kind, name in day_pictures(date).items():
+        if os.path.exists(os.path.join(folder, name)):
+            parts.append(figure(name, captions[kind]))
+    write_page(os.path.join(folder, day_page(date)), f"{station}: {day_label(date)}", parts)

@@ -1,0 +1,67 @@
+"""Which days get full plots: all, none, the days with flagged records, or dates given by the user."""
+
+from dataclasses import dataclass
+
+from .dates import to_date, to_number
+
+DEFAULT_DAY_LIMIT = 31  # without --days, the full plots of at most this many flagged days are drawn
+KEYWORDS = ("all", "flagged", "none")
+
+
+@dataclass(frozen=True)
+class DaySelection:
+    kind: str  # "default", "all", "flagged", "none" or "dates"
+    dates: frozenset = frozenset()  # yyyymmdd numbers, for "dates"
+
+
+def parse_days(text):
+    """The --days argument: a keyword, or dates (yyyymmdd) and ranges (yyyymmdd-yyyymmdd) separated by commas.
+    Raises ValueError with a message for anything else."""
+    if text in KEYWORDS:
+        return DaySelection(text)
+    dates = set()
+    for item in text.split(","):
+        first, _, last = item.strip().partition("-")
+        start, end = _date(first), _date(last or first)
+        if end < start:
+            raise ValueError(f"the range {item.strip()} ends before it starts")
+        dates.update(to_number(start.fromordinal(o)) for o in range(start.toordinal(), end.toordinal() + 1))
+    return DaySelection("dates", frozenset(dates))
+
+
+def _date(text):
+    day = to_date(text) if len(text) == 8 and text.isdigit() else None
+    if day is None:
+        raise ValueError(f"{text!r} is not a date of the form yyyymmdd; use all, flagged, none, or dates and "
+                         "ranges such as 20160105,20160110-20160115")
+    return day
+
+
+@dataclass(frozen=True)
+class ChosenDays:
+    dates: tuple  # yyyymmdd, ascending
+    note: str  # what was chosen and how to choose otherwise, for the report
+    unknown: tuple = ()  # requested dates without records
+
+
+def choose_days(selection, flagged):
+    """The days to draw in full. flagged: yyyymmdd -> number of flagged records, for every day with records."""
+    days = sorted(flagged)
+    with_flags = [d for d in days if flagged[d]]
+    hint = "skyflag-plot --days all|flagged|none|DATES chooses others."
+    if selection.kind == "all":
+        return ChosenDays(tuple(days), f"Full plots of every day ({len(days)}).")
+    if selection.kind == "none":
+        return ChosenDays((), f"No full day plots were asked for. {hint}")
+    if selection.kind == "flagged":
+        return ChosenDays(tuple(with_flags), f"Full plots of every day with flagged records ({len(with_flags)}).")
+    if selection.kind == "dates":
+        chosen = tuple(d for d in days if d in selection.dates)
+        unknown = tuple(sorted(selection.dates - set(days)))
+        return ChosenDays(chosen, f"Full plots of the {len(chosen)} days asked for. {hint}", unknown)
+    worst = sorted(sorted(with_flags, key=lambda d: -flagged[d])[:DEFAULT_DAY_LIMIT])
+    if len(worst) < len(with_flags):
+        return ChosenDays(tuple(worst), f"Full plots of the {len(worst)} days with the most flagged records, of "
+                                        f"{len(with_flags)} days with flags (the default keeps the report small). "
+                                        + hint)
+    return ChosenDays(tuple(worst), f"Full plots of every day with flagged records ({len(worst)}). " + hint)
