@@ -49,6 +49,7 @@ package: deps
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
 	cmake --build $(BUILD)-package -j $(JOBS)
+	rm -f $(BUILD)-package/*.deb
 	cd $(BUILD)-package && cpack -G DEB
 
 clean:
