@@ -1,0 +1,237 @@
+#include "import/bsrn_file.h"
+
+#include <array>
+#include <charconv>
+
+#include "core/missing_value.h"
+#include "import/import_error.h"
+#include "import/measured_value.h"
+#include "import/utc_minute.h"
+
+namespace skyflag {
+
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+constexpr int kMostMinutes = 31 * kMinutesPerDay;
+
+constexpr std::array<Quantity, 9> kColumns = {Quantity::GSW,  Quantity::DIF,  Quantity::DIR,
+                                              Quantity::SWup, Quantity::LWdn, Quantity::LWup,
+                                              Quantity::Ta,   Quantity::RH,   Quantity::Prs};
+constexpr std::size_t kColumnCount = kColumns.size();
+std::size_t column_of(Quantity q) { return static_cast<std::size_t>(number_of(q) - 1); }
+
+// A value field of a fixed-column line: [begin, end), 0-based.
+struct Field {
+    std::size_t begin, end;
+    Quantity quantity;
+    const char* name;
+};
+constexpr std::array<Field, 2> kBasicLine1 = {{{10, 16, Quantity::GSW, "global mean"},
+                                               {32, 39, Quantity::DIR, "direct mean"}}};
+constexpr std::array<Field, 5> kBasicLine2 = {{{10, 16, Quantity::DIF, "diffuse mean"},
+                                               {32, 39, Quantity::LWdn, "downward longwave mean"},
+                                               {55, 64, Quantity::Ta, "air temperature"},
+                                               {64, 70, Quantity::RH, "relative humidity"},
+                                               {70, 75, Quantity::Prs, "pressure"}}};
+constexpr std::array<Field, 2> kUpwardLine = {{{10, 16, Quantity::SWup, "upward shortwave mean"},
+                                               {31, 38, Quantity::LWup, "upward longwave mean"}}};
+constexpr std::size_t kBasicLine1Length = 55, kBasicLine2Length = 75, kUpwardLineLength = 78;
+constexpr int kCoordinateLine = 6;  // of LR0004
+
+enum Mark : uint8_t { Basic = 1, Upward = 2 };
+
+std::string_view field_text(std::string_view line, std::size_t begin, std::size_t end) {
+    if (begin >= line.size()) return {};
+    return line.substr(begin, end - begin);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// One file being read: the logical record in progress and the line within it.
+class BsrnParser {
+public:
+    BsrnParser(LineReader& in, std::vector<double>& values, std::vector<uint8_t>& marks)
+        : in_(in), values_(values), marks_(marks) {}
+
+    BsrnFileInfo parse();
+
+private:
+    [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
+    int whole_number(std::string_view line, std::size_t begin, std::size_t end, const char* what) const;
+    int record_number(std::string_view line) const;
+    void end_record();
+    void station_line(std::string_view line);
+    void coordinate_line(std::string_view line);
+    std::size_t minute_index(std::string_view line, std::size_t dayBegin, Mark mark);
+    void store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t length);
+
+    LineReader& in_;
+    std::vector<double>& values_;
+    std::vector<uint8_t>& marks_;
+    BsrnFileInfo info_;
+    int record_ = 0;
+    int lineInRecord_ = 0;
+    bool seenDescription_ = false, seenBasic_ = false;
+    std::size_t basicMinute_ = 0;  // of the LR0100 line pair in progress
+};
+
+int BsrnParser::whole_number(std::string_view line, std::size_t begin, std::size_t end, const char* what) const {
+    const std::string_view text = trimmed(field_text(line, begin, end));
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        refuse(std::string(what) + " in columns " + std::to_string(begin + 1) + "-" + std::to_string(end) +
+               " is not a whole number: '" + std::string(field_text(line, begin, end)) + "'");
+    }
+    return value;
+}
+
+// "*U0100" or "*C0100" gives 100.
+int BsrnParser::record_number(std::string_view line) const {
+    const std::string_view id = trimmed(line);
+    if (id.size() != 6 || (id[1] != 'U' && id[1] != 'C')) {
+        refuse("'" + std::string(line) + "' is not a logical-record header (*U followed by 4 digits, or *C)");
+    }
+    return whole_number(id, 2, 6, "logical-record number");
+}
+
+void BsrnParser::station_line(std::string_view line) {
+    info_.station = whole_number(line, 0, 3, "station number");
+    info_.month = whole_number(line, 3, 6, "month");
+    info_.year = whole_number(line, 7, 11, "year");
+    if (info_.month < 1 || info_.month > 12) refuse("month " + std::to_string(info_.month) + " is not 1 to 12");
+    if (info_.year < kFirstYear || info_.year > kLastYear) {
+        refuse("year " + std::to_string(info_.year) + " lies outside " + std::to_string(kFirstYear) + " to " +
+               std::to_string(kLastYear));
+    }
+}
+
+// Latitude + 90 (0..180), longitude + 180 (0..360), altitude in metres, separated by blanks.
+void BsrnParser::coordinate_line(std::string_view line) {
+    double numbers[3];
+    std::size_t at = 0;
+    for (double& number : numbers) {
+        at = line.find_first_not_of(' ', at);
+        const std::size_t end = at == std::string_view::npos ? at : line.find(' ', at);
+        const MeasuredValue v = read_measured_value(at == std::string_view::npos ? std::string_view() : line.substr(at, end - at));
+        if (v.kind != MeasuredValue::Kind::Number) {
+            refuse("LR0004 line 6 must give latitude + 90, longitude + 180 and altitude, not '" + std::string(line) + "'");
+        }
+        number = v.value;
+        at = end;
+    }
+    if (numbers[0] < 0.0 || numbers[0] > 180.0 || numbers[1] < 0.0 || numbers[1] > 360.0) {
+        refuse("LR0004 coordinates out of range: latitude + 90 must lie within 0..180 and longitude + 180 within 0..360");
+    }
+    info_.site = {numbers[0] - 90.0, numbers[1] - 180.0, numbers[2]};
+}
+
+// The minute of the month a line is for: day of month at [dayBegin, 3), minute of day at [4, 9).
+std::size_t BsrnParser::minute_index(std::string_view line, std::size_t dayBegin, Mark mark) {
+    if (info_.month == 0) refuse("measurements before the month is known (LR0001)");
+    const int day = whole_number(line, dayBegin, 3, "day of month");
+    const int minute = whole_number(line, 4, 9, "minute of day");
+    if (day < 1 || day > days_in_month(info_.year, info_.month)) {
+        refuse("day " + std::to_string(day) + " is not a day of " + std::to_string(info_.year) + "-" +
+               std::to_string(info_.month));
+    }
+    if (minute < 0 || minute >= kMinutesPerDay) refuse("minute " + std::to_string(minute) + " is out of range (0 to 1439)");
+    const std::size_t index = static_cast<std::size_t>((day - 1) * kMinutesPerDay + minute);
+    if (marks_[index] & mark) {
+        refuse("day " + std::to_string(day) + " minute " + std::to_string(minute) + " is given twice");
+    }
+    marks_[index] |= mark;
+    return index;
+}
+
+void BsrnParser::store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t length) {
+    if (line.size() < length) {
+        refuse("line of " + std::to_string(line.size()) + " characters; this record's lines hold " +
+               std::to_string(length));
+    }
+    for (const Field& field : fields) {
+        const MeasuredValue v = read_measured_value(field_text(line, field.begin, field.end));
+        if (v.kind == MeasuredValue::Kind::NotANumber) {
+            refuse(std::string(field.name) + " in columns " + std::to_string(field.begin + 1) + "-" +
+                   std::to_string(field.end) + " is not a number: '" + std::string(v.text) + "'");
+        }
+        // Temperature and humidity also mark a missing value as -99.9.
+        const bool missing = v.kind == MeasuredValue::Kind::Missing || (v.value == -99.9 && (field.quantity == Quantity::Ta ||
+                                                                                             field.quantity == Quantity::RH));
+        values_[minute * kColumnCount + column_of(field.quantity)] = missing ? kMissing : v.value;
+    }
+}
+
+void BsrnParser::end_record() {
+    if (record_ == 1 && lineInRecord_ < 1) refuse("LR0001 ends before its station line");
+    if (record_ == 4 && lineInRecord_ < kCoordinateLine) refuse("LR0004 ends before its coordinates (its line 6)");
+    if (record_ == 100 && lineInRecord_ % 2 == 1) refuse("LR0100 ends after the first of the two lines of a minute");
+}
+
+BsrnFileInfo BsrnParser::parse() {
+    std::string_view line;
+    if (!in_.next_line(line) || line.rfind("*", 0) != 0 || record_number(line) != 1) {
+        refuse_input(in_.name(), 1, "not a BSRN station-to-archive file: the first line must be *U0001 or *C0001");
+    }
+    record_ = 1;
+    while (in_.next_line(line)) {
+        if (!line.empty() && line.front() == '*') {
+            end_record();
+            record_ = record_number(line);
+            lineInRecord_ = 0;
+            seenDescription_ |= record_ == 4;
+            seenBasic_ |= record_ == 100;
+            info_.upward |= record_ == 300;
+            continue;
+        }
+        ++lineInRecord_;
+        if (record_ == 1 && lineInRecord_ == 1) {
+            station_line(line);
+        } else if (record_ == 4 && lineInRecord_ == kCoordinateLine) {
+            coordinate_line(line);
+        } else if (record_ == 100 && lineInRecord_ % 2 == 1) {
+            basicMinute_ = minute_index(line, 0, Basic);
+            store(line, basicMinute_, kBasicLine1, kBasicLine1Length);
+        } else if (record_ == 100) {
+            store(line, basicMinute_, kBasicLine2, kBasicLine2Length);
+        } else if (record_ == 300) {
+            store(line, minute_index(line, 1, Upward), kUpwardLine, kUpwardLineLength);
+        }
+    }
+    end_record();
+    if (!seenDescription_) refuse_input(in_.name(), 0, "no LR0004 (station description): the station's coordinates are unknown");
+    if (!seenBasic_) refuse_input(in_.name(), 0, "no LR0100 (basic measurements)");
+    return info_;
+}
+
+}  // namespace
+
+BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount, kMissing), marks_(kMostMinutes, 0) {}
+
+std::span<const Quantity> BsrnReader::columns() { return kColumns; }
+
+BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
+    std::fill(values_.begin(), values_.end(), kMissing);
+    std::fill(marks_.begin(), marks_.end(), 0);
+    const BsrnFileInfo info = BsrnParser(in, values_, marks_).parse();
+
+    const UtcMinute start = utc_minute({info.year, info.month, 1, 0, 0});
+    std::array<ValueBuffer, kColumnCount> buffers;
+    std::array<std::string_view, kColumnCount> texts;
+    for (std::size_t minute = 0; minute < marks_.size(); ++minute) {
+        if (marks_[minute] == 0) continue;
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            const double value = values_[minute * kColumnCount + c];
+            texts[c] = value == kMissing ? std::string_view() : shortest_text(value, buffers[c]);
+        }
+        sink.write_row(start + static_cast<UtcMinute>(minute), texts, 0);
+    }
+    return info;
+}
+
+}  // namespace skyflag

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "import/line_reader.h"
+#include "import/quantity.h"
+#include "import/row_sink.h"
+#include "import/site.h"
+
+namespace skyflag {
+
+// What a station-to-archive file says of itself.
+struct BsrnFileInfo {
+    int station = 0;  // the station number of LR0001
+    int year = 0, month = 0;
+    Site site;           // from LR0004
+    bool upward = false;  // whether it holds LR0300 (upward shortwave and longwave)
+};
+
+// Reads BSRN station-to-archive files, one station-month each: the logical records LR0001 (station, month),
+// LR0004 (station description: coordinates), LR0100 (basic measurements, two lines a minute) and LR0300 (upward
+// radiation, one line a minute); other records are skipped. The minutes go to the sink in time order, each with
+// the columns of `columns()`, once the whole file is read: the two minute records are held for one month at most,
+// so memory does not grow with the number of files.
+class BsrnReader {
+public:
+    BsrnReader();
+    // The converted layout: global, diffuse, direct-normal, upward shortwave, downward and upward longwave, air
+    // temperature, humidity, pressure.
+    static std::span<const Quantity> columns();
+    // Refuses (ImportError, BadInput) a file that breaks the format, naming the line.
+    BsrnFileInfo convert(LineReader& in, RowSink& sink);
+
+private:
+    std::vector<double> values_;  // per minute of the month, per column; missing values are kMissing
+    std::vector<uint8_t> marks_;  // per minute of the month: whether LR0100 (1) and LR0300 (2) gave it
+};
+
+}  // namespace skyflag

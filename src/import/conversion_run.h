@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "import/line_reader.h"
+#include "import/quantity.h"
+#include "import/row_sink.h"
+#include "import/staged_workdir.h"
+#include "import/timeline.h"
+
+namespace skyflag {
+
+// Converts input files one after another into data files of the staged working directory, all with the same
+// columns: one converted file per input file, named after it ("lin0616.dat.gz" and "lin0616.csv" give
+// "lin0616.dat"), its minutes checked into the run's timeline.
+class ConversionRun {
+public:
+    ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns);
+
+    // Reads `input` with `reader`, which hands its rows to the sink. Refuses (ImportError, BadInput) two inputs of
+    // one converted name and a converted file that would replace its input.
+    void convert(const std::string& input, const std::function<void(LineReader&, RowSink&)>& reader);
+
+    // The converted files' names, in the order of conversion (the file list).
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    StagedWorkdir& workdir_;
+    Timeline& timeline_;
+    std::vector<Quantity> columns_;
+    std::vector<std::string> names_;
+    std::vector<std::string> inputs_;
+};
+
+// "lin0616.dat.gz" gives "lin0616.dat", "Cabauw 2016.tab" gives "Cabauw 2016.dat".
+std::string converted_file_name(const std::string& input);
+
+}  // namespace skyflag

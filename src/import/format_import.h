@@ -1,0 +1,47 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "import/configuration_file.h"
+#include "import/quantity.h"
+#include "import/site.h"
+#include "import/staged_workdir.h"
+#include "import/table_header.h"
+#include "import/timeline.h"
+
+namespace skyflag {
+
+// The import of one format's files: what it reads and where it writes.
+struct FormatImport {
+    const std::vector<std::string>& files;
+    StagedWorkdir& workdir;
+    Timeline& timeline;
+    Settings& settings;         // receives the record layout, the column of every quantity and the unit switches
+    ConfigurationNotes& notes;  // receives where every column comes from
+};
+
+// What the files give beyond the settings.
+struct ImportedFiles {
+    std::string dataDirectory;          // the configuration's data directory, ending with "/"
+    std::vector<std::string> fileList;  // the entries of skyflag.dir
+    Site site;                          // as the files give it
+    std::string siteSource;             // where they give it
+    std::string origin;                 // what the files are
+};
+
+// Station-to-archive files of one station: converted into data/.
+ImportedFiles import_bsrn_files(const FormatImport& f);
+// Tables of one station: converted into data/ with the columns any of them has. The site comes from `siteOption`
+// where it gives it, else from the tables' metadata; refuses (ImportError, BadInput) tables without coordinates
+// when --site gives none, before any is converted.
+ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption);
+// SURFRAD daily files of one station: checked and listed where they are.
+ImportedFiles import_surfrad_files(const FormatImport& f);
+
+// The record layout of converted files with these columns, for the settings and the notes.
+void set_converted_layout(Settings& s, ConfigurationNotes& notes, std::span<const Quantity> columns);
+
+}  // namespace skyflag

@@ -1,0 +1,131 @@
+#include "import/import_command_line.h"
+
+#include <string_view>
+
+#include "import/import_error.h"
+
+namespace skyflag {
+
+const char* const kImportUsage =
+    "usage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
+    "[--force] -o WORKDIR FILE...";
+
+namespace {
+
+[[noreturn]] void usage_fault(const std::string& what) { throw ImportError(ImportStatus::Usage, what); }
+
+std::string keys() {
+    std::string list;
+    for (const ColumnNames& row : names_table()) list += (list.empty() ? "" : ", ") + std::string(row.key);
+    return list;
+}
+
+std::pair<ColumnKind, std::string> column_choice(const std::string& value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos) usage_fault("--column takes QUANTITY=NAME, not '" + value + "'");
+    const auto kind = kind_by_key(value.substr(0, equals));
+    if (!kind) usage_fault("--column: unknown quantity '" + value.substr(0, equals) + "' (one of " + keys() + ")");
+    return {*kind, value.substr(equals + 1)};
+}
+
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+    ImportCommand read();
+
+private:
+    // The value of an option: after "=" in the same argument, or the next argument.
+    std::string value_of(const std::string& option, const std::string& argument, std::size_t& i) {
+        if (argument.size() > option.size()) return argument.substr(option.size() + (argument[option.size()] == '='));
+        if (i + 1 >= arguments_.size()) usage_fault(option + " needs a value");
+        return arguments_[++i];
+    }
+    static bool is(const std::string& argument, const std::string& option) {
+        return argument == option || (argument.rfind(option + "=", 0) == 0 && option.size() > 2);
+    }
+
+    const std::vector<std::string>& arguments_;
+};
+
+ImportCommand ArgumentReader::read() {
+    ImportCommand command;
+    ImportRequest& r = command.request;
+    bool optionsEnded = false;
+    bool haveWorkdir = false;
+    for (std::size_t i = 0; i < arguments_.size(); ++i) {
+        const std::string& a = arguments_[i];
+        if (optionsEnded || a == "-" || a.empty() || a.front() != '-') {
+            r.files.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "-h" || a == "--help") {
+            command.action = ImportCommand::Action::Help;
+            return command;
+        } else if (a == "--version") {
+            command.action = ImportCommand::Action::Version;
+            return command;
+        } else if (a == "--force") {
+            r.force = true;
+        } else if (a.rfind("-o", 0) == 0 && a.rfind("--", 0) != 0) {
+            r.workdir = value_of("-o", a, i);
+            haveWorkdir = true;
+        } else if (is(a, "--output")) {
+            r.workdir = value_of("--output", a, i);
+            haveWorkdir = true;
+        } else if (is(a, "--format")) {
+            const std::string name = value_of("--format", a, i);
+            r.format = format_by_name(name);
+            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table or surfrad)");
+        } else if (is(a, "--site")) {
+            r.site = parse_site_option(value_of("--site", a, i));
+        } else if (is(a, "--column")) {
+            r.columns.push_back(column_choice(value_of("--column", a, i)));
+        } else {
+            usage_fault("unknown option '" + a + "'");
+        }
+    }
+    if (!haveWorkdir || r.workdir.empty()) usage_fault("no working directory: give -o WORKDIR");
+    if (r.files.empty()) usage_fault("no input file");
+    return command;
+}
+
+}  // namespace
+
+ImportCommand parse_import_command(const std::vector<std::string>& arguments) { return ArgumentReader(arguments).read(); }
+
+std::string import_help() {
+    std::string help = kImportUsage;
+    help += R"(
+
+Turns measurement files of a radiation station into a ready skyflag working directory: WORKDIR/skyflag.cnf (every
+entry commented), WORKDIR/skyflag.dir and, where the files are converted, WORKDIR/data/. Then run the quality
+control with: skyflag -C WORKDIR
+
+Formats (detected from the content unless --format is given; one format and one station per run, files in time
+order):
+  bsrn     BSRN station-to-archive files (sssmmyy.dat, plain or .gz): LR0001, LR0004, LR0100 and LR0300
+  table    tables with a header row and an ISO 8601 time column: PANGAEA exports (tab-separated, coordinates in
+           the /* ... */ metadata), CSV files (comma or semicolon), plain or .gz
+  surfrad  SURFRAD daily files, listed where they are
+
+Options:
+  -o, --output WORKDIR    the working directory to write (new or empty, or any with --force)
+  --format FORMAT         bsrn, table or surfrad instead of detecting it
+  --site LAT,LON[,ELEV]   site latitude (degrees north), longitude (degrees east, west negative), elevation (m);
+                          overrides or supplies the files' coordinates
+  --column QUANTITY=NAME  the table column NAME holds QUANTITY (NAME empty: leave it out); QUANTITY is one of
+                          )";
+    help += keys();
+    help += R"(
+  --force                 write into a WORKDIR that holds other files (only the files written are replaced)
+  -h, --help              this help
+  --version               the version
+
+Exit status: 0 done; 1 an input file refused (the message names file and line); 2 the working directory cannot
+be written or holds other files; 64 a usage error. On any error the working directory is left as it was.
+See skyflag-import(1) for the names table and examples.
+)";
+    return help;
+}
+
+}  // namespace skyflag

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace skyflag {
+
+// Exit statuses of skyflag-import.
+enum class ImportStatus : int {
+    Done = 0,
+    BadInput = 1,        // an input file is refused: unreadable, of no known format, malformed, of another station
+    WorkdirRefused = 2,  // the working directory cannot be written, or holds other files (without --force)
+    Usage = 64,          // unknown option, option without its value, malformed value, no input file
+};
+
+// Why the import stops. The message is complete ("FILE:LINE: what is wrong") and the working directory was not
+// changed.
+class ImportError : public std::runtime_error {
+public:
+    ImportError(ImportStatus status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    ImportStatus status() const { return status_; }
+
+private:
+    ImportStatus status_;
+};
+
+// An input file refused at a line ("FILE:LINE: what"), or as a whole when line is 0 ("FILE: what").
+[[noreturn]] inline void refuse_input(const std::string& file, long line, const std::string& what) {
+    const std::string where = line > 0 ? file + ":" + std::to_string(line) : file;
+    throw ImportError(ImportStatus::BadInput, where + ": " + what);
+}
+
+}  // namespace skyflag

@@ -1,0 +1,91 @@
+#include "import/importer.h"
+
+#include <cmath>
+
+#include "import/configuration_file.h"
+#include "import/default_settings.h"
+#include "import/format_import.h"
+#include "import/import_error.h"
+#include "import/staged_workdir.h"
+#include "import/timeline.h"
+#include "textio/output_file.h"
+
+namespace skyflag {
+
+namespace {
+
+// The longest data directory skyflag.cnf can give (its first 200 characters are read, the "*" among them) and
+// the longest entry of skyflag.dir.
+constexpr std::size_t kLongestDirectory = 190;
+constexpr std::size_t kLongestEntry = 80;
+// The lowest default pressure the configuration checks accept.
+constexpr double kLowestDefaultPressure = 500.0;
+
+InputFormat format_of_run(const ImportRequest& r) {
+    if (r.format) return *r.format;
+    const InputFormat first = detect_format(r.files.front());
+    for (std::size_t i = 1; i < r.files.size(); ++i) {
+        const InputFormat format = detect_format(r.files[i]);
+        if (format != first) {
+            refuse_input(r.files[i], 0, "is a " + std::string(format_name(format)) + " file, " + r.files.front() +
+                                            " a " + std::string(format_name(first)) + " file: one format per run");
+        }
+    }
+    return first;
+}
+
+void set_site(Settings& s, ConfigurationNotes& notes, const Site& site) {
+    s.slat = *site.latitude;
+    s.xlong = *site.longitude;
+    notes.elevation = site.elevation;
+    if (site.elevation) {
+        const double pressure = std::round(standard_pressure(*site.elevation) * 10.0) / 10.0;
+        s.dprs = pressure >= kLowestDefaultPressure ? pressure : kLowestDefaultPressure;
+    }
+}
+
+void write_file_list(const std::string& path, const std::vector<std::string>& entries, const std::vector<std::string>& files) {
+    OutputFile list(path);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        if (entry.size() > kLongestEntry || entry.front() == ' ' || entry.back() == ' ') {
+            refuse_input(files[i], 0, "skyflag.dir cannot list '" + entry +
+                                          "': its entries hold at most 80 characters, without blanks at either end");
+        }
+        list.write_record(entry);
+    }
+    list.close();
+}
+
+}  // namespace
+
+ImportReport run_import(const ImportRequest& r) {
+    StagedWorkdir workdir(r.workdir, r.force);
+    const InputFormat format = format_of_run(r);
+    if (!r.columns.empty() && format != InputFormat::Table) {
+        throw ImportError(ImportStatus::Usage, "--column applies to tables, not to " + std::string(format_name(format)) + " files");
+    }
+    Settings settings = default_settings();
+    ConfigurationNotes notes;
+    Timeline timeline;
+    const FormatImport f{r.files, workdir, timeline, settings, notes};
+    ImportedFiles imported = format == InputFormat::Bsrn    ? import_bsrn_files(f)
+                             : format == InputFormat::Table ? import_table_files(f, r.columns, r.site)
+                                                            : import_surfrad_files(f);
+    if (timeline.minutes() == 0) refuse_input(r.files.front(), 0, "no measurements in the input file(s)");
+    if (imported.dataDirectory.size() > kLongestDirectory || imported.dataDirectory.find('*') != std::string::npos) {
+        refuse_input(r.files.front(), 0, "skyflag.cnf cannot name the directory " + imported.dataDirectory +
+                                             ": at most 190 characters and no '*'");
+    }
+    const Site site = imported.site.overridden_by(r.site);
+    set_site(settings, notes, site);
+    notes.siteSource = r.site.located() ? "--site" : imported.siteSource;
+    notes.origin = imported.origin;
+    settings.path = imported.dataDirectory;
+    write_configuration(workdir.staged("skyflag.cnf"), settings, notes);
+    write_file_list(workdir.staged("skyflag.dir"), imported.fileList, r.files);
+    workdir.commit();
+    return {format, r.files.size(), timeline.minutes(), *timeline.first(), *timeline.last(), site, workdir.target().string()};
+}
+
+}  // namespace skyflag

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "import/input_format.h"
+#include "import/site.h"
+#include "import/table_header.h"
+#include "import/utc_minute.h"
+
+namespace skyflag {
+
+// What the command line asks to import.
+struct ImportRequest {
+    std::optional<InputFormat> format;  // nothing: detected from each file's content
+    Site site;                          // --site: overrides or supplies the files' coordinates
+    ColumnChoices columns;              // --column
+    std::string workdir;                // -o
+    bool force = false;                 // --force: write into a working directory that holds other files
+    std::vector<std::string> files;
+};
+
+// What an import did.
+struct ImportReport {
+    InputFormat format = InputFormat::Table;
+    std::size_t files = 0;
+    long minutes = 0;
+    UtcMinute first = 0, last = 0;
+    Site site;
+    std::string workdir;
+};
+
+// Reads the files and writes the working directory: skyflag.cnf, skyflag.dir and, where the files are converted,
+// data/. Refuses (ImportError) bad input and an unusable working directory, leaving the working directory as it
+// was; a file that cannot be written ends it likewise (FatalError).
+ImportReport run_import(const ImportRequest& request);
+
+}  // namespace skyflag

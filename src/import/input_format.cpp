@@ -1,0 +1,33 @@
+#include "import/input_format.h"
+
+#include "import/line_reader.h"
+#include "import/surfrad_file.h"
+
+namespace skyflag {
+
+std::optional<InputFormat> format_by_name(std::string_view name) {
+    if (name == "bsrn") return InputFormat::Bsrn;
+    if (name == "table") return InputFormat::Table;
+    if (name == "surfrad") return InputFormat::Surfrad;
+    return std::nullopt;
+}
+
+std::string_view format_name(InputFormat format) {
+    switch (format) {
+        case InputFormat::Bsrn: return "BSRN";
+        case InputFormat::Table: return "table";
+        case InputFormat::Surfrad: return "SURFRAD";
+    }
+    return "";
+}
+
+InputFormat detect_format(const std::string& path) {
+    LineReader in(path);
+    std::string_view line;
+    if (!in.next_line(line)) return InputFormat::Table;
+    if (line.rfind("*U0001", 0) == 0 || line.rfind("*C0001", 0) == 0) return InputFormat::Bsrn;
+    if (in.next_line(line) && read_surfrad_station_line(line)) return InputFormat::Surfrad;
+    return InputFormat::Table;
+}
+
+}  // namespace skyflag

@@ -1,0 +1,94 @@
+#include "import/line_reader.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "import/import_error.h"
+
+namespace skyflag {
+
+namespace {
+constexpr std::size_t kChunk = 1 << 17;
+constexpr std::size_t kLongestLine = 1 << 20;
+
+std::string_view without_carriage_return(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+}  // namespace
+
+LineReader::LineReader(std::string path) : file_(nullptr), name_(std::move(path)), buffer_(kChunk) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name_, ec)) {
+        refuse_input(name_, 0, std::filesystem::exists(name_, ec) ? "not a regular file" : "no such file");
+    }
+    file_ = gzopen(name_.c_str(), "rb");
+    if (file_ == nullptr) refuse_input(name_, 0, std::string("cannot open: ") + std::strerror(errno));
+    gzbuffer(file_, kChunk);
+}
+
+LineReader::~LineReader() {
+    if (file_ != nullptr) gzclose(file_);
+}
+
+bool LineReader::compressed() const { return gzdirect(file_) == 0; }
+
+void LineReader::refuse_read() const {
+    int code = Z_OK;
+    const char* message = gzerror(file_, &code);
+    const long line = lineNumber_ + 1;
+    if (code == Z_BUF_ERROR) refuse_input(name_, line, "truncated gzip data (the file ends within the compressed stream)");
+    if (code == Z_ERRNO) refuse_input(name_, line, std::string("read error: ") + std::strerror(errno));
+    refuse_input(name_, line, std::string("corrupt gzip data: ") + message);
+}
+
+bool LineReader::refill() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) {
+        if (buffer_.size() >= kLongestLine) refuse_input(name_, lineNumber_ + 1, "line longer than 1 MiB");
+        buffer_.resize(buffer_.size() * 2);
+    }
+    const int got = gzread(file_, buffer_.data() + end_, static_cast<unsigned>(buffer_.size() - end_));
+    if (got < 0) refuse_read();
+    if (got == 0) {
+        int code = Z_OK;
+        gzerror(file_, &code);
+        if (code != Z_OK) refuse_read();
+        return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
+}
+
+bool LineReader::next_line(std::string_view& line) {
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const std::size_t available = end_ - begin_;
+        if (const void* lf = std::memchr(start + scanned_, '\n', available - scanned_)) {
+            const std::size_t length = static_cast<const char*>(lf) - start;
+            line = without_carriage_return({start, length});
+            begin_ += length + 1;
+            scanned_ = 0;
+            ++lineNumber_;
+            return true;
+        }
+        scanned_ = available;
+        if (!refill()) {
+            if (available == 0) return false;
+            line = without_carriage_return({buffer_.data() + begin_, available});
+            begin_ = end_;
+            scanned_ = 0;
+            ++lineNumber_;
+            return true;
+        }
+    }
+}
+
+}  // namespace skyflag

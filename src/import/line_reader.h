@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/record_stream.h"
+
+struct gzFile_s;
+
+namespace skyflag {
+
+// A text file, plain or gzip-compressed (recognised by its content), read line by line. A line feed or a carriage
+// return + line feed ends a line; a last line without one is a line too. Memory is bounded by the longest line,
+// which may be at most 1 MiB.
+class LineReader final : public LineSource {
+public:
+    // Opens a regular file; refuses (ImportError, BadInput) one that cannot be opened.
+    explicit LineReader(std::string path);
+    ~LineReader() override;
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Refuses corrupt or truncated gzip data, a read error and a line longer than 1 MiB.
+    bool next_line(std::string_view& line) override;
+    const std::string& name() const override { return name_; }
+    // The number of the line last returned (1 for the first).
+    long line_number() const { return lineNumber_; }
+    // Whether the file is gzip-compressed.
+    bool compressed() const;
+
+private:
+    bool refill();
+    [[noreturn]] void refuse_read() const;
+
+    gzFile_s* file_;
+    std::string name_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;    // first byte not yet returned
+    std::size_t end_ = 0;      // one past the last byte read
+    std::size_t scanned_ = 0;  // bytes from begin_ on already searched for a line feed
+    long lineNumber_ = 0;
+};
+
+}  // namespace skyflag

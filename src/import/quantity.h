@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace skyflag {
+
+// The measured quantities of a record, numbered like the configuration's column settings a1..a13.
+enum class Quantity : int { GSW = 1, DIF, DIR, SWup, LWdn, LWup, Ta, RH, Prs, LWdTc, LWdTd, LWuTc, LWuTd };
+inline constexpr int kQuantityCount = 13;
+
+// The quantity with column-setting number a (1..13).
+inline Quantity quantity_number(int a) { return static_cast<Quantity>(a); }
+inline int number_of(Quantity q) { return static_cast<int>(q); }
+
+// The record field's name ("GSW") and what it is ("global shortwave, downward").
+std::string_view field_name(Quantity q);
+std::string_view description(Quantity q);
+bool is_temperature(Quantity q);
+bool is_pyrgeometer_temperature(Quantity q);
+bool is_irradiance(Quantity q);
+
+// A kind of column a table can hold: the time, or a quantity; the direct beam comes at normal incidence or on the
+// horizontal.
+enum class ColumnKind : int {
+    Time, Global, Diffuse, Direct, DirectHorizontal, UpShortwave, DownLongwave, UpLongwave, AirTemperature,
+    Humidity, Pressure, DownCase, DownDome, UpCase, UpDome
+};
+
+// One row of the names table: the key of --column, the usual names of such a column (lower case, words joined
+// by "_") and the quantity it feeds (none for the time).
+struct ColumnNames {
+    ColumnKind kind;
+    std::string_view key;
+    std::optional<Quantity> quantity;
+    std::span<const std::string_view> names;
+};
+
+std::span<const ColumnNames> names_table();
+const ColumnNames& names_of(ColumnKind kind);
+std::optional<ColumnKind> kind_by_key(std::string_view key);
+// The kind a header name stands for: compared without case, blanks and "-" read as "_".
+std::optional<ColumnKind> kind_by_name(std::string_view name);
+// A header name as the names table spells its names: lower case, blanks and "-" as "_", trimmed.
+std::string normalized_name(std::string_view name);
+
+}  // namespace skyflag

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace skyflag {
+
+// The working directory an import writes. Everything is written to a hidden staging folder first (beside a new
+// working directory, inside an existing one) and moved into place only when the whole import has succeeded: the
+// staging folder becomes the new working directory, or its files replace those of the same names in the existing
+// one (empty, or holding other files and `force` given). An import that fails leaves the working directory as it
+// was and removes the staging folder.
+class StagedWorkdir {
+public:
+    // Refuses (ImportError, WorkdirRefused) a target that is not a directory, one that holds files unless `force`,
+    // and a staging folder that cannot be created.
+    StagedWorkdir(const std::string& target, bool force);
+    ~StagedWorkdir();
+    StagedWorkdir(const StagedWorkdir&) = delete;
+    StagedWorkdir& operator=(const StagedWorkdir&) = delete;
+
+    // Where a file of the working directory (e.g. "data/x.dat") is written now, and where it will be.
+    std::string staged(const std::string& relative) const { return (staging_ / relative).string(); }
+    std::filesystem::path final_path(const std::string& relative) const { return target_ / relative; }
+    const std::filesystem::path& target() const { return target_; }
+
+    // Moves the staged files into place; refuses (ImportError, WorkdirRefused) what cannot be moved.
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path staging_;
+    bool existed_ = false;
+};
+
+}  // namespace skyflag

@@ -1,0 +1,146 @@
+#include "import/table_header.h"
+
+#include "import/import_error.h"
+#include "import/table_cells.h"
+
+namespace skyflag {
+
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// Reads the metadata lines into the site and returns the header line.
+std::string_view header_line(LineReader& in, Site& site) {
+    std::string_view line;
+    bool inBlock = false;
+    while (in.next_line(line)) {
+        const std::string_view text = trimmed_cell(line);
+        if (inBlock) {
+            if (text.rfind("*/", 0) == 0) inBlock = false;
+            read_site_keys(line, site);
+        } else if (text.rfind("/*", 0) == 0) {
+            inBlock = text.find("*/", 2) == std::string_view::npos;
+            read_site_keys(line, site);
+        } else if (text.rfind("#", 0) == 0) {
+            read_site_keys(line, site);
+        } else if (!is_blank(line)) {
+            return line;
+        }
+    }
+    if (inBlock) refuse_input(in.name(), in.line_number(), "the metadata block /* ... is not closed by */");
+    refuse_input(in.name(), in.line_number(), "no header line: a table needs a line of column names before its rows");
+}
+
+std::string header_list(const std::vector<std::string_view>& cells) {
+    std::string list;
+    for (std::string_view cell : cells) list += (list.empty() ? "'" : ", '") + std::string(trimmed_cell(cell)) + "'";
+    return list;
+}
+
+// The cell whose header, or header without its unit, is `name`.
+std::size_t cell_named(const std::vector<std::string_view>& cells, std::string_view name) {
+    const std::string wanted = normalized_name(name);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (normalized_name(cells[i]) == wanted || normalized_name(split_unit(cells[i]).name) == wanted) return i;
+    }
+    return kNone;
+}
+
+std::string_view accepted_units(Quantity q) {
+    if (is_temperature(q)) return "degrees Celsius or K";
+    if (q == Quantity::RH) return "% or a fraction (1)";
+    if (q == Quantity::Prs) return "hPa, kPa or Pa";
+    return "W/m2";
+}
+
+class HeaderReader {
+public:
+    HeaderReader(LineReader& in, const ColumnChoices& choices) : in_(in), choices_(choices) {}
+    TableLayout read();
+
+private:
+    [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
+    void find_columns();
+    void take_quantities();
+
+    LineReader& in_;
+    const ColumnChoices& choices_;
+    std::vector<std::string_view> cells_;
+    std::array<std::size_t, 15> cellOf_{};  // by ColumnKind
+    std::array<bool, 15> chosen_{};
+    TableLayout layout_;
+};
+
+// Columns named by --column first, then every other column whose name is in the names table.
+void HeaderReader::find_columns() {
+    cellOf_.fill(kNone);
+    for (const auto& [kind, name] : choices_) {
+        const int k = static_cast<int>(kind);
+        chosen_[k] = true;
+        if (name.empty()) continue;
+        cellOf_[k] = cell_named(cells_, name);
+        if (cellOf_[k] == kNone) {
+            refuse("no column '" + name + "' (--column " + std::string(names_of(kind).key) + "=" + name +
+                   "); the header has " + header_list(cells_));
+        }
+    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const auto kind = kind_by_name(split_unit(cells_[i]).name);
+        if (!kind) continue;
+        const int k = static_cast<int>(*kind);
+        if (chosen_[k]) continue;
+        if (cellOf_[k] != kNone) {
+            if (*kind == ColumnKind::Time) continue;  // the first time column counts
+            refuse("two columns for " + std::string(names_of(*kind).key) + ": '" +
+                   std::string(trimmed_cell(cells_[cellOf_[k]])) + "' and '" + std::string(trimmed_cell(cells_[i])) +
+                   "'; choose one with --column " + std::string(names_of(*kind).key) + "=NAME");
+        }
+        cellOf_[k] = i;
+    }
+    if (cellOf_[static_cast<int>(ColumnKind::Time)] == kNone) {
+        refuse("no time column; name it with --column time=NAME (the header has " + header_list(cells_) + ")");
+    }
+}
+
+void HeaderReader::take_quantities() {
+    const std::size_t normal = cellOf_[static_cast<int>(ColumnKind::Direct)];
+    const std::size_t horizontal = cellOf_[static_cast<int>(ColumnKind::DirectHorizontal)];
+    const bool horizontalChosen = chosen_[static_cast<int>(ColumnKind::DirectHorizontal)] && horizontal != kNone;
+    layout_.directHorizontal = horizontal != kNone && (normal == kNone || horizontalChosen);
+    for (const ColumnNames& row : names_table()) {
+        if (!row.quantity) continue;
+        if (row.kind == (layout_.directHorizontal ? ColumnKind::Direct : ColumnKind::DirectHorizontal)) continue;
+        const std::size_t cell = cellOf_[static_cast<int>(row.kind)];
+        if (cell == kNone) continue;
+        const std::string_view header = trimmed_cell(cells_[cell]);
+        const std::string_view unitText = split_unit(header).unit;
+        const auto unit = read_unit(*row.quantity, unitText);
+        if (!unit) {
+            refuse("the unit '" + std::string(unitText) + "' of column '" + std::string(header) + "' is not one of " +
+                   std::string(description(*row.quantity)) + " (" + std::string(accepted_units(*row.quantity)) + ")");
+        }
+        layout_.quantities[number_of(*row.quantity)] = TableColumn{cell, std::string(header), *unit};
+    }
+}
+
+TableLayout HeaderReader::read() {
+    const std::string_view line = header_line(in_, layout_.site);
+    layout_.separator = separator_of(line);
+    if (layout_.separator == '\0') {
+        refuse("no column separator (tab, comma or semicolon) in the header line '" + std::string(line) + "'");
+    }
+    split_cells(line, layout_.separator, cells_);
+    layout_.cells = cells_.size();
+    find_columns();
+    layout_.timeCell = cellOf_[static_cast<int>(ColumnKind::Time)];
+    take_quantities();
+    return layout_;
+}
+
+}  // namespace
+
+TableLayout read_table_header(LineReader& in, const ColumnChoices& choices) { return HeaderReader(in, choices).read(); }
+
+}  // namespace skyflag

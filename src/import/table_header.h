@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "import/line_reader.h"
+#include "import/quantity.h"
+#include "import/site.h"
+#include "import/unit.h"
+
+namespace skyflag {
+
+// The columns --column names: a kind and a header, an empty header leaving the kind out.
+using ColumnChoices = std::vector<std::pair<ColumnKind, std::string>>;
+
+// A column of a table that feeds a quantity.
+struct TableColumn {
+    std::size_t cell = 0;  // 0-based
+    std::string header;    // as the table writes it
+    Unit unit = Unit::Standard;
+};
+
+// What the lines before a table's rows say: the site (from a /* ... */ metadata block or # lines before the
+// header), the separator and number of cells, and the column of the time and of each quantity found.
+struct TableLayout {
+    Site site;
+    char separator = '\t';
+    std::size_t cells = 0;
+    std::size_t timeCell = 0;
+    std::array<std::optional<TableColumn>, kQuantityCount + 1> quantities;  // by quantity number; [0] unused
+    bool directHorizontal = false;  // the direct column holds the beam on the horizontal
+};
+
+// Reads the metadata and the header line, leaving the reader at the first row. A column is found by --column or
+// by the names table; refuses (ImportError, BadInput) a table without a header or a time column, a --column
+// name that is not in the header, two columns of one kind, and a unit that does not fit its quantity.
+TableLayout read_table_header(LineReader& in, const ColumnChoices& choices);
+
+}  // namespace skyflag

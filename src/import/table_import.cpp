@@ -1,0 +1,132 @@
+#include <array>
+#include <optional>
+
+#include "import/conversion_run.h"
+#include "import/format_import.h"
+#include "import/import_error.h"
+#include "import/table_rows.h"
+
+namespace skyflag {
+
+namespace {
+
+// The run's layout: the quantities any table has, in the order of the column settings, each with the unit, the
+// direct kind and the header of the first table that has it; every other table must agree on units and kind.
+class TableRun {
+public:
+    explicit TableRun(const FormatImport& f) : f_(f) {}
+
+    void add(const TableLayout& layout, const std::string& file);
+    const std::vector<Quantity>& columns() const { return columns_; }
+    void set_layout() const;
+
+private:
+    const FormatImport& f_;
+    std::array<std::optional<TableColumn>, kQuantityCount + 1> first_;
+    std::array<std::string, kQuantityCount + 1> firstFile_;
+    std::optional<bool> directHorizontal_;
+    std::vector<Quantity> columns_;
+};
+
+void TableRun::add(const TableLayout& layout, const std::string& file) {
+    for (int a = 1; a <= kQuantityCount; ++a) {
+        const auto& column = layout.quantities[a];
+        if (!column) continue;
+        const Quantity q = quantity_number(a);
+        // The four pyrgeometer temperatures share one unit switch.
+        const int unitOf = is_pyrgeometer_temperature(q) ? number_of(Quantity::LWdTc) : a;
+        if (!first_[a]) {
+            first_[a] = column;
+            firstFile_[a] = file;
+        }
+        if (!first_[unitOf]) {
+            first_[unitOf] = column;
+            firstFile_[unitOf] = file;
+        }
+        if (column->unit != first_[unitOf]->unit) {
+            refuse_input(file, 0, "column '" + column->header + "' is in " + std::string(unit_name(q, column->unit)) +
+                                      ", column '" + first_[unitOf]->header + "' of " + firstFile_[unitOf] + " in " +
+                                      std::string(unit_name(q, first_[unitOf]->unit)) +
+                                      (unitOf == a ? "" : " (all pyrgeometer temperatures need one unit)"));
+        }
+        if (q == Quantity::DIR) {
+            if (directHorizontal_ && *directHorizontal_ != layout.directHorizontal) {
+                refuse_input(file, 0, "the direct beam is given on the horizontal in some tables and at normal incidence "
+                                      "in others");
+            }
+            directHorizontal_ = layout.directHorizontal;
+        }
+    }
+    columns_.clear();
+    for (int a = 1; a <= kQuantityCount; ++a) {
+        if (first_[a]) columns_.push_back(quantity_number(a));
+    }
+}
+
+void TableRun::set_layout() const {
+    set_converted_layout(f_.settings, f_.notes, columns_);
+    Settings& s = f_.settings;
+    const auto unit = [&](Quantity q) { return first_[number_of(q)] ? first_[number_of(q)]->unit : Unit::Standard; };
+    s.tflg = unit(Quantity::Ta) == Unit::Kelvin ? 0 : 1;
+    bool kelvinPyrgeometer = false;
+    for (Quantity q : {Quantity::LWdTc, Quantity::LWdTd, Quantity::LWuTc, Quantity::LWuTd}) {
+        kelvinPyrgeometer |= unit(q) == Unit::Kelvin;
+    }
+    s.tdflg = kelvinPyrgeometer ? 0 : 1;
+    s.rhf = unit(Quantity::RH) == Unit::Fraction ? 1 : 0;
+    s.pflg = unit(Quantity::Prs) == Unit::Kilopascal ? 1 : 0;
+    if (unit(Quantity::Prs) == Unit::Pascal) f_.notes.pressureUnitNote = " (the input's Pa are converted to hPa)";
+    s.dirflg = directHorizontal_.value_or(false) ? 1 : 0;
+    for (int a = 1; a <= kQuantityCount; ++a) {
+        if (first_[a]) f_.notes.columnSources[a] = "'" + first_[a]->header + "'";
+    }
+}
+
+// The site of the first table whose metadata locates it, and that table; refuses tables of different places.
+std::pair<Site, std::string> metadata_site(const std::vector<TableLayout>& layouts, const std::vector<std::string>& files) {
+    Site site;
+    std::string from;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        const Site& s = layouts[i].site;
+        if (!s.located()) continue;
+        if (*s.latitude < -90 || *s.latitude > 90 || *s.longitude < -180 || *s.longitude > 180) {
+            refuse_input(files[i], 0, "the metadata's coordinates are out of range (" + to_text(s) + ")");
+        }
+        if (!site.located()) {
+            site = s;
+            from = files[i];
+        } else if (!site.same_place(s)) {
+            refuse_input(files[i], 0, "lies at " + to_text(s) + ", " + from + " at " + to_text(site) + ": one station per run");
+        }
+    }
+    return {site, from};
+}
+
+}  // namespace
+
+ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption) {
+    std::vector<TableLayout> layouts;
+    TableRun run(f);
+    for (const std::string& file : f.files) {
+        LineReader in(file);
+        layouts.push_back(read_table_header(in, choices));
+        run.add(layouts.back(), file);
+    }
+    const auto [site, siteFile] = metadata_site(layouts, f.files);
+    if (!site.overridden_by(siteOption).located()) {
+        refuse_input(f.files[0], 0, "no coordinates: neither LATITUDE and LONGITUDE in the table's metadata nor --site; "
+                                    "give them with --site LAT,LON[,ELEV]");
+    }
+    ConversionRun conversion(f.workdir, f.timeline, run.columns());
+    for (std::size_t i = 0; i < f.files.size(); ++i) {
+        conversion.convert(f.files[i], [&](LineReader& in, RowSink& sink) {
+            read_table_header(in, choices);
+            TableRows(layouts[i], run.columns()).convert(in, sink);
+        });
+    }
+    run.set_layout();
+    return {"data/", conversion.names(), site, "metadata of " + siteFile,
+            std::to_string(f.files.size()) + " table(s), converted into data/"};
+}
+
+}  // namespace skyflag

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "import/line_reader.h"
+#include "import/measured_value.h"
+#include "import/row_sink.h"
+#include "import/table_header.h"
+
+namespace skyflag {
+
+// Converts the rows of a table, line by line, into minutes of the converted layout `columns`: the time cell read
+// as an ISO 8601 time, each quantity's cell as a number or a missing value (a quantity the table lacks is missing);
+// a pressure in Pa becomes hPa. Blank lines are skipped. Refuses (ImportError, BadInput) a row whose number of
+// cells differs from the header's, a time that does not parse and a value that is not a number.
+class TableRows {
+public:
+    TableRows(const TableLayout& layout, std::span<const Quantity> columns);
+    void convert(LineReader& in, RowSink& sink);
+
+private:
+    void convert_row(LineReader& in, std::string_view line, RowSink& sink);
+
+    const TableLayout& layout_;
+    std::vector<const TableColumn*> sources_;  // per converted column; null where the table lacks the quantity
+    std::vector<std::string_view> cells_;
+    std::vector<std::string_view> texts_;
+    std::vector<ValueBuffer> buffers_;
+};
+
+}  // namespace skyflag

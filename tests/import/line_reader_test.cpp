@@ -1,0 +1,97 @@
+// Reading plain and gzip-compressed files line by line, and refusing broken ones.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "import/import_error.h"
+#include "import/line_reader.h"
+#include "support/scratch_dir.h"
+
+namespace skyflag {
+namespace {
+
+using testing::ScratchDir;
+
+std::string gzip(const std::string& text) {
+    uLongf size = compressBound(text.size()) + 32;
+    std::string out(size, '\0');
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // 15 + 16: a gzip wrapper
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    LineReader in(path);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (in.next_line(line)) {
+        lines.emplace_back(line);
+        EXPECT_EQ(in.line_number(), static_cast<long>(lines.size()));
+    }
+    return lines;
+}
+
+std::string refusal(const std::string& path) {
+    try {
+        lines_of(path);
+    } catch (const ImportError& e) {
+        EXPECT_EQ(e.status(), ImportStatus::BadInput);
+        return e.what();
+    }
+    return "no refusal";
+}
+
+const std::vector<std::string> kLines = {"first", "", "third\tline", "last without terminator"};
+
+TEST(LineReader, ReadsLfAndCrLfPlainAndCompressed) {
+    ScratchDir dir;
+    dir.write("lf.txt", "first\n\nthird\tline\nlast without terminator");
+    dir.write("crlf.txt", "first\r\n\r\nthird\tline\r\nlast without terminator");
+    dir.write("crlf.txt.gz", gzip(dir.read("crlf.txt")));
+    for (const char* name : {"lf.txt", "crlf.txt", "crlf.txt.gz"}) EXPECT_EQ(lines_of(dir.path(name)), kLines) << name;
+    EXPECT_TRUE(LineReader(dir.path("crlf.txt.gz")).compressed());
+    EXPECT_FALSE(LineReader(dir.path("lf.txt")).compressed());
+}
+
+TEST(LineReader, ReadsLinesLongerThanItsBufferAndManyOfThem) {
+    ScratchDir dir;
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += std::to_string(i) + "\n";
+    const std::string longLine(300000, 'x');
+    text += longLine + "\n";
+    dir.write("many.gz", gzip(text));
+    const std::vector<std::string> lines = lines_of(dir.path("many.gz"));
+    ASSERT_EQ(lines.size(), 100001u);
+    EXPECT_EQ(lines[99999], "99999");
+    EXPECT_EQ(lines.back(), longLine);
+}
+
+TEST(LineReader, RefusesBrokenFiles) {
+    ScratchDir dir;
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "line " + std::to_string(i * 7919 % 10007) + "\n";
+    const std::string compressed = gzip(text);
+    dir.write("truncated.gz", compressed.substr(0, compressed.size() / 2));
+    std::string corrupt = compressed;
+    for (std::size_t i = 100; i < 140; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x55);
+    dir.write("corrupt.gz", corrupt);
+    dir.write("bad-check.gz", compressed.substr(0, compressed.size() - 8) + std::string(8, '\x01'));
+    dir.write("long.txt", std::string(1 << 21, 'x'));
+    std::filesystem::create_directory(dir.path("folder"));
+
+    EXPECT_NE(refusal(dir.path("truncated.gz")).find("truncated gzip data"), std::string::npos);
+    EXPECT_NE(refusal(dir.path("corrupt.gz")).find("corrupt gzip data"), std::string::npos);
+    EXPECT_NE(refusal(dir.path("bad-check.gz")).find("corrupt gzip data"), std::string::npos);
+    EXPECT_EQ(refusal(dir.path("long.txt")), dir.path("long.txt") + ":1: line longer than 1 MiB");
+    EXPECT_EQ(refusal(dir.path("folder")), dir.path("folder") + ": not a regular file");
+    EXPECT_EQ(refusal(dir.path("missing")), dir.path("missing") + ": no such file");
+}
+
+}  // namespace
+}  // namespace skyflag
