@@ -62,8 +62,8 @@ def write_day_page(folder, station, date, drawn_days):
     before, after = _neighbours(list(drawn_days), date)
     day = to_date(date)
     links = [(INDEX, "index"), (month_page(day.year, day.month), f"{calendar.month_name[day.month]} {day.year}"),
-             (day_page(before), f"◂ {before}") if before else None,
-             (day_page(after), f"{after} ▸") if after else None]
+             (day_page(before), f"◂ {day_label(before)}") if before else None,
+             (day_page(after), f"{day_label(after)} ▸") if after else None]
     parts = [nav([l for l in links if l])]
     captions = {"shortwave": "Shortwave with its limits and flags", "longwave": "Longwave and temperatures with "
                 "their limits and flags"}

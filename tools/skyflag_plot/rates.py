@@ -41,7 +41,7 @@ def _cell(flag, date, failed, tested):
     rate = failed / tested
     level = 0 if failed == 0 else 1 + int(np.searchsorted(RATE_BOUNDS, rate))
     return (f'<td class="r{level}" title="{escape(flag)} {escape(FLAG_SUBJECTS[flag])}, {date}: '
-            f'{failed:.0f} of {tested:.0f} records ({100 * rate:.2g}%)"></td>')
+            f'{failed:.0f} of {tested:.0f} records ({100 * rate:.3g}%)"></td>')
 
 
 def month_block(rates, year, month, month_page, day_pages):
@@ -63,8 +63,8 @@ def month_block(rates, year, month, month_page, day_pages):
 
 def rates_section(rates, month_pages, day_pages):
     """Every month's block, with the colour key. month_pages: (year, month) -> file name."""
-    key = "".join(f'<span class="key r{i}"></span>{escape(text)}' for i, text in enumerate(RATE_KEY))
-    key += '<span class="key na"></span>not tested'
+    key = "".join(f'<span class="keyitem"><span class="key {kind}"></span>{escape(text)}</span>'
+                  for kind, text in [*((f"r{i}", t) for i, t in enumerate(RATE_KEY)), ("na", "not tested")])
     blocks = [month_block(rates, y, m, month_pages[(y, m)], day_pages) for y, m in rates.months()]
     return (f'<p class="note">Share of the day\'s tested records that each test flagged:{key}. Hover over a cell '
             "for the counts, over a test for its subject; a month's name opens its page, an underlined day its "

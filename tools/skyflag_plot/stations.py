@@ -27,19 +27,20 @@ class Station:
     last: str = ""
     flags: dict = field(default_factory=dict)  # family prefix -> flags raised (NaN when a count did not fit)
     report: str = ""  # path of its index.html relative to the many-station index, "" without a report
-    problem: str = ""  # why there is no summary or no report
+    notes: list = field(default_factory=list)  # why there is no summary or no report
 
 
 def station(directory, index_folder, problem=""):
-    """What the index shows of the working directory: its summary counts and whether its report exists."""
-    entry = Station(os.path.basename(os.path.abspath(directory)), directory, problem=problem)
+    """What the index shows of the working directory: its summary counts and whether its report exists; problem
+    says why its report could not be drawn."""
+    entry = Station(os.path.basename(os.path.abspath(directory)), directory, notes=[problem] if problem else [])
     summary_path = os.path.join(directory, SUMMARY_FILE)
     try:
         summary = read_summary(summary_path)
     except OSError as error:
-        entry.problem = entry.problem or f"{SUMMARY_FILE}: {error.strerror or error}"
+        entry.notes.append(f"{SUMMARY_FILE}: {error.strerror or error}")
     except ValueError:
-        entry.problem = entry.problem or f"{SUMMARY_FILE} is not a flag-count summary"
+        entry.notes.append(f"{SUMMARY_FILE} is not a flag-count summary")
     else:
         dates = summary.dates[np.isfinite(summary.dates)]
         entry.rows = len(summary.dates)
@@ -50,8 +51,8 @@ def station(directory, index_folder, problem=""):
     report = os.path.join(directory, REPORT)
     if os.path.isfile(report):
         entry.report = os.path.relpath(report, index_folder)
-    elif not entry.problem:
-        entry.problem = "no report drawn"
+    else:
+        entry.notes.append(f"no report (no {REPORT})")
     return entry
 
 
@@ -70,8 +71,9 @@ def _row(entry):
     records = "?" if math.isnan(entry.records) else f"{entry.records:,.0f}"
     cells = "".join(_rate_cell(entry.flags[p], entry.records) if entry.flags else "<td></td>" for p, _ in FAMILIES)
     span = f"{entry.first} to {entry.last}" if entry.first else ""
+    notes = escape("; ".join(entry.notes))
     return (f"<tr><th style=\"text-align:left\">{name}</th><td>{escape(entry.directory)}</td><td>{entry.rows}</td>"
-            f"<td>{records}</td><td>{span}</td>{cells}<td style=\"text-align:left\">{escape(entry.problem)}</td></tr>")
+            f"<td>{records}</td><td>{span}</td>{cells}<td style=\"text-align:left\">{notes}</td></tr>")
 
 
 def write_station_index(folder, stations):
@@ -79,7 +81,7 @@ def write_station_index(folder, stations):
     os.makedirs(folder, exist_ok=True)
     head = "".join(f"<th>{escape(name)}</th>" for _, name in FAMILIES)
     table = ('<div class="table"><table><tr><th>station</th><th>directory</th><th>data files</th><th>records</th>'
-             f"<th>dates</th>{head}<th>note</th></tr>" + "".join(_row(s) for s in stations) + "</table></div>")
+             f"<th>data files dated</th>{head}<th>note</th></tr>" + "".join(_row(s) for s in stations) + "</table></div>")
     parts = [f"<p>{len(stations)} stations. Flags per 100 records, by kind of test, from the counters of each "
              f"station's {SUMMARY_FILE} (a record may raise several flags). A station's name opens its report; a "
              "station without a report has no link (draw it with <code>skyflag-plot DIR</code>).</p>", table]

@@ -35,3 +35,15 @@ def run_plot_tool(*arguments, cwd):
     """tools/skyflag-plot run as a command, through its own #! line."""
     return subprocess.run([str(TOOLS / "skyflag-plot"), *map(str, arguments)], cwd=cwd, capture_output=True,
                           text=True)
+
+
+@pytest.fixture(scope="session")
+def generated_month(tmp_path_factory):
+    """A working directory holding the outputs of skyflag run on a synthesized January of one-minute records."""
+    binary = skyflag_binary()
+    if not os.access(binary, os.X_OK):
+        pytest.skip(f"no skyflag binary at {binary} (build it, or set SKYFLAG_BINARY)")
+    work = tmp_path_factory.mktemp("station") / "station"
+    subprocess.run([str(ROOT / "bench" / "station-year"), str(work), "31"], check=True)
+    subprocess.run([str(binary)], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    return work

@@ -1,0 +1,157 @@
+"""A station's report end to end (a generated month), the many-station index, the exit statuses, the progress bar
+and the drawing on several processes."""
+
+import os
+import pty
+import re
+import shutil
+import subprocess
+from urllib.parse import unquote
+
+import numpy as np
+import pytest
+from conftest import FIXTURES, TOOLS, run_plot_tool
+from matplotlib.colors import to_rgb
+from matplotlib.image import imread
+
+from skyflag_plot import carpets, month
+from skyflag_plot.flags import CATEGORY_COLOURS, Worst, worst_categories
+from skyflag_plot.parallel import Task, run_tasks
+from skyflag_plot.records import read_record_file
+from skyflag_plot.table import merge
+
+ASKED_DAYS = ("20160105", "20160110", "20160111")
+LINK = re.compile(r'(?:href|src)="([^"#]*)"')
+
+
+@pytest.fixture(scope="module")
+def month_report(generated_month):
+    result = run_plot_tool("--days", "20160105,20160110-20160111", generated_month, cwd=generated_month.parent)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == ""  # no progress bar when standard error is not a terminal
+    return generated_month / "plots"
+
+
+def links(page):
+    return [unquote(target) for target in LINK.findall(page.read_text())]
+
+
+def test_every_link_of_every_page_leads_to_a_file_of_the_report(month_report):
+    pages = sorted(month_report.glob("*.html"))
+    assert len(pages) == 1 + 1 + len(ASKED_DAYS)  # index, January, the days asked for
+    for page in pages:
+        for target in links(page):
+            assert (month_report / target).is_file(), (page.name, target)
+
+
+def test_every_day_is_at_most_two_clicks_from_the_index(month_report):
+    one_click = {t for t in links(month_report / "index.html") if t.endswith(".html")}
+    two_clicks = {t for page in one_click for t in links(month_report / page) if t.endswith(".html")}
+    assert "month-201601.html" in one_click  # every day of January has its panel there
+    assert {f"day-{d}.html" for d in ASKED_DAYS} <= one_click | two_clicks
+    assert sorted(p.name for p in month_report.glob("day-*.html")) == [f"day-{d}.html" for d in ASKED_DAYS]
+    month_page = (month_report / "month-201601.html").read_text()
+    areas = re.findall(r'<area shape="rect" coords="(\d+),(\d+),(\d+),(\d+)" href="([^"]+)"', month_page)
+    assert [a[4] for a in areas] == [f"day-{d}.html" for d in ASKED_DAYS]
+    width, height = month.figure_pixels(2016, 1)
+    assert all(0 <= int(a[0]) < int(a[2]) <= width and 0 <= int(a[1]) < int(a[3]) <= height for a in areas)
+
+
+def test_the_worst_flag_carpet_shows_each_record_in_its_own_pixels(month_report, generated_month):
+    table = merge([read_record_file(generated_month / "skyflag.all")])
+    worst = worst_categories(table)
+    picture = imread(month_report / carpets.FLAGS_FILE)[..., :3]
+    rows_per_day = -(-carpets.MIN_DATA_HEIGHT // 31)
+    assert picture.shape[0] == carpets.TOP + 31 * rows_per_day + carpets.BOTTOM
+    hhmm = table["Time"].astype(int)
+    for kind in (Worst.PASSED, Worst.COMPARISON, Worst.EXTREMELY_RARE, Worst.PHYSICALLY_POSSIBLE):
+        record = np.flatnonzero(worst == kind)[len(np.flatnonzero(worst == kind)) // 2]
+        row = carpets.TOP + (int(table["Date"][record]) - 20160101) * rows_per_day + rows_per_day // 2
+        column = carpets.LEFT + hhmm[record] // 100 * 60 + hhmm[record] % 100
+        assert np.allclose(picture[row, column], to_rgb(CATEGORY_COLOURS[kind]), atol=1 / 255), kind
+
+
+def test_the_report_of_several_stations_and_the_index_that_links_them(example_run, tmp_path):
+    for name in ("north", "south"):
+        shutil.copytree(example_run, tmp_path / name, ignore=shutil.ignore_patterns("plots"))
+    (tmp_path / "idle").mkdir()
+    shutil.copy(FIXTURES / "skyflag.asc", tmp_path / "idle" / "skyflag.asc")
+    result = run_plot_tool("-o", "overview", "--days", "none", "north", "south", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    for name in ("north", "south"):
+        assert (tmp_path / name / "plots" / "index.html").is_file()
+    assert links(tmp_path / "overview" / "index.html") == ["../north/plots/index.html", "../south/plots/index.html"]
+
+    result = run_plot_tool("--index-only", "-o", "overview", "north", "idle", cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    index = (tmp_path / "overview" / "index.html").read_text()
+    assert links(tmp_path / "overview" / "index.html") == ["../north/plots/index.html"]
+    idle = re.search(r"<tr><th[^>]*>idle</th>.*?</tr>", index).group(0)
+    assert "2,880" not in idle and "no report" in idle  # its totn overflowed in one row: no total
+    assert '<td class="r3" title="20 flags in 1440 records">1.39</td>' in index  # north: 20 eqc1 flags
+
+
+@pytest.mark.parametrize("arguments, status, message", [
+    (["--days", "someday"], 2, "'someday' is not a date"),
+    (["--jobs", "0"], 2, "'0' is not a whole number"),
+    (["--bogus"], 2, "unrecognized arguments"),
+    (["missing.all"], 3, "missing.all: no such file or directory"),
+    (["skyflag.asc", "station"], 2, "either output files or working directories"),
+    (["--index-only", "skyflag.asc"], 2, "--index-only needs the working directories"),
+    (["empty"], 4, "no skyflag output files in"),
+    (["headers"], 4, "no records to plot"),
+], ids=["days", "jobs", "option", "missing", "mixed", "index of files", "no outputs", "no records"])
+def test_bad_arguments_and_inputs_get_a_message_and_their_status(tmp_path, arguments, status, message):
+    shutil.copy(FIXTURES / "skyflag.asc", tmp_path)
+    for folder in ("station", "empty", "headers"):
+        (tmp_path / folder).mkdir()
+    (tmp_path / "headers" / "skyflag.all").write_bytes((FIXTURES / "long-extras.all").read_bytes().split(b"\n")[0])
+    (tmp_path / "headers" / "skyflag.asc").write_bytes((FIXTURES / "skyflag.asc").read_bytes().split(b"\n")[0])
+    result = run_plot_tool(*arguments, cwd=tmp_path)
+    assert (result.returncode, result.stdout) == (status, "")
+    assert message in result.stderr
+    assert not (tmp_path / "plots").exists()
+
+
+@pytest.mark.parametrize("quiet", [False, True])
+def test_a_progress_bar_on_a_terminal_unless_quiet(example_run, tmp_path, quiet):
+    terminal, other_end = pty.openpty()
+    process = subprocess.Popen([str(TOOLS / "skyflag-plot"), "--days", "none", "-o", str(tmp_path / "out"),
+                                *(["--quiet"] if quiet else [])], cwd=example_run, stdout=subprocess.PIPE,
+                               stderr=other_end)
+    os.close(other_end)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(terminal, 4096)
+        except OSError:  # the other end closed
+            break
+        if not chunk:
+            break
+        shown += chunk
+    output = process.communicate()[0]
+    os.close(terminal)
+    assert process.returncode == 0
+    assert (b"drawing" in shown) != quiet
+    assert (b"Open " in output) != quiet
+
+
+def test_figures_are_drawn_on_several_processes_and_a_failing_one_is_reported(tmp_path):
+    def draw(number):
+        if number == 3:
+            raise RuntimeError("no ink")
+        (tmp_path / f"{number}.png").write_text(str(os.getpid()))
+
+    finished = []
+    tasks = [Task(f"figure {n}", lambda n=n: draw(n)) for n in range(8)]
+    failures = run_tasks(tasks, 2, lambda: finished.append(1))
+    assert len(finished) == 8
+    assert [(name, "RuntimeError: no ink" in error) for name, error in failures] == [("figure 3", True)]
+    assert sorted(p.name for p in tmp_path.iterdir()) == [f"{n}.png" for n in range(8) if n != 3]
+    assert str(os.getpid()) not in {p.read_text() for p in tmp_path.iterdir()}  # drawn by the workers
+
+
+def test_the_launcher_runs_from_any_folder(tmp_path):
+    result = subprocess.run([str(TOOLS / "skyflag-plot"), "--help"], cwd=tmp_path, capture_output=True, text=True)
+    assert result.returncode == 0
+    assert "--index-only" in result.stdout and "exit status" in result.stdout
