@@ -125,18 +125,17 @@ def main(argv=None, programs_folder="."):
 
     folder = Path(os.path.abspath(arguments.output or "."))
     directories = _directories(parser, arguments, folder)
+    engine = Engine(arguments.jobs, Path(os.path.abspath(arguments.hosts)) if arguments.hosts else None,
+                    progress_bar=sys.stderr.isatty())
+    work = batch.Batch(directories, folder, engine, skyflag, plot_tool)
     try:
         if not (arguments.summary_only and plot_tool is None):
             check_engine()
+        folder.mkdir(parents=True, exist_ok=True)
+        return batch.gather(work) if arguments.summary_only else batch.run(work, arguments.resume)
     except EngineMissing as missing:
         print(f"skyflag-batch: {missing}", file=sys.stderr)
         return ENGINE_MISSING
-    try:
-        folder.mkdir(parents=True, exist_ok=True)
-        engine = Engine(arguments.jobs, Path(os.path.abspath(arguments.hosts)) if arguments.hosts else None,
-                        progress_bar=sys.stderr.isatty())
-        work = batch.Batch(directories, folder, engine, skyflag, plot_tool)
-        return batch.gather(work) if arguments.summary_only else batch.run(work, arguments.resume)
     except OSError as error:
         print(f"skyflag-batch: cannot write the results in {folder}: {error}", file=sys.stderr)
         return FOLDER_ERROR

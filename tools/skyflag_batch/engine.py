@@ -16,8 +16,13 @@ class EngineMissing(Exception):
 
 
 def check_engine():
+    """Whether GNU parallel can be started; its version is asked only after it failed to start the jobs, since
+    starting it costs as much as a few short runs."""
     if shutil.which(PARALLEL) is None:
         raise EngineMissing("GNU parallel is not installed (Debian package: apt-get install parallel)")
+
+
+def _check_it_is_gnu_parallel():
     version = subprocess.run([PARALLEL, "--version"], stdin=subprocess.DEVNULL, capture_output=True, text=True)
     if not version.stdout.startswith("GNU parallel"):
         raise EngineMissing(f"the {PARALLEL} on the PATH is not GNU parallel (Debian package: apt-get install "
@@ -39,14 +44,15 @@ class Engine:
         return per_host * (len(_host_lines(self.hosts)) if self.hosts else 1)
 
     def command(self, job, joblog, *, append, per_job, tag):
-        """The parallel command line that runs the words of `job` with up to `per_job` arguments, read from
-        standard input one per line, in place of {}; `tag` puts each job's number in front of its output lines."""
+        """The parallel command line that runs the words of `job` followed by up to `per_job` arguments, read from
+        standard input one per line; `tag` puts each job's number in front of its output lines."""
         command = [PARALLEL, "--joblog", f"+{joblog}" if append else str(joblog), "--arg-file", "-",
                    "--max-args", str(per_job)]
-        if self.jobs is not None:
-            command += ["--jobs", str(self.jobs)]
         if self.hosts is not None:
             command += ["--sshloginfile", str(self.hosts)]
+        per_host = self.jobs if self.hosts else self.slots()  # locally, spares GNU parallel counting CPU threads
+        if per_host is not None:
+            command += ["--jobs", str(per_host)]
         if self.progress_bar:
             command.append("--bar")
         if tag:
@@ -57,6 +63,8 @@ class Engine:
         """Runs the jobs over the arguments to their end. Returns what the jobs wrote on standard output (the
         standard error of GNU parallel and the jobs goes to ours), and the signal number when the batch was
         interrupted by SIGINT or SIGTERM (handed on to GNU parallel, which stops the running jobs), else None."""
+        if not append:
+            Path(joblog).unlink(missing_ok=True)
         process = subprocess.Popen(self.command(job, joblog, append=append, per_job=per_job, tag=tag),
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, errors="replace")
         interrupted = []
@@ -71,6 +79,8 @@ class Engine:
         finally:
             for number, handler in previous.items():
                 signal.signal(number, handler)
+        if not Path(joblog).exists():  # GNU parallel creates its job log before anything else
+            _check_it_is_gnu_parallel()
         return output, (interrupted[0] if interrupted else None)
 
 
