@@ -1,7 +1,7 @@
 // Reading plain and gzip-compressed files line by line, and refusing broken ones.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include "gzip_text.h"
 #include "import/import_error.h"
 #include "import/line_reader.h"
 #include "support/scratch_dir.h"
@@ -9,22 +9,8 @@
 namespace skyflag {
 namespace {
 
+using testing::gzip;
 using testing::ScratchDir;
-
-std::string gzip(const std::string& text) {
-    uLongf size = compressBound(text.size()) + 32;
-    std::string out(size, '\0');
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // 15 + 16: a gzip wrapper
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 std::vector<std::string> lines_of(const std::string& path) {
     LineReader in(path);

@@ -1,0 +1,156 @@
+// What skyflag-import refuses, end to end: its message and exit status, and a working directory left as it was
+// with no staging folder behind.
+#include <gtest/gtest.h>
+
+#include "bsrn_text.h"
+#include "gzip_text.h"
+#include "import_run.h"
+#include "skyflag_version.h"
+
+namespace skyflag {
+namespace {
+
+using testing::BsrnText;
+using testing::names_in;
+using testing::RunResult;
+using testing::ScratchDir;
+
+const std::string kCsv = "time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01,2\n";
+
+class ImportRefusal : public ::testing::Test {
+protected:
+    ImportRefusal() {
+        month.minutes = {{1, 0, 5, 0, 4, 330, 12.3, 87.5, 1012, 1, 380}, {1, 1, 6, 0, 4, 331, 12.2, 87.6, 1012, 2, 381}};
+        dir.write("in/cab0616.dat", month.text());
+        dir.write("in/site.csv", "# latitude: 51.97\n# longitude: 4.93\n" + kCsv);
+    }
+    RunResult import(const std::vector<std::string>& arguments) { return testing::run_import(dir, arguments); }
+    // Refused with this message and status, and nothing but the inputs (and `kept`) left in the scratch folder.
+    void expect_refusal(const std::vector<std::string>& arguments, int status, const std::string& message,
+                        const std::vector<std::string>& kept = {"in"}) {
+        const RunResult result = import(arguments);
+        EXPECT_EQ(result.status, status) << result.errors;
+        EXPECT_EQ(result.errors.substr(0, result.errors.find('\n')), "skyflag-import: " + message);
+        EXPECT_EQ(result.console, "");
+        EXPECT_EQ(names_in(dir.root().string()), kept);
+    }
+
+    BsrnText month;
+    ScratchDir dir;
+};
+
+TEST_F(ImportRefusal, BadInputNamesFileAndLineAndLeavesNothing) {
+    dir.write("in/bad.csv", "# latitude: 1\n# longitude: 2\ntime,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01,x\n");
+    expect_refusal({"-o", "work", "in/bad.csv"}, 1, "in/bad.csv:5: 'x' in column 'ghi' is not a number");
+    dir.write("in/cut0616.dat.gz", testing::gzip(month.text()).substr(0, 200));
+    const RunResult cut = import({"-o", "work", "in/cut0616.dat.gz"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.errors.find(": truncated gzip data (the file ends within the compressed stream)"), std::string::npos);
+    EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
+    expect_refusal({"-o", "work", "in/none.dat"}, 1, "in/none.dat: no such file");
+    dir.write("in/empty.csv", "# latitude: 1\n# longitude: 2\ntime,ghi\n");
+    expect_refusal({"-o", "work", "in/empty.csv"}, 1, "in/empty.csv: no measurements in the input file(s)");
+}
+
+TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
+    BsrnText other = month;
+    other.station = 13;
+    other.month = 7;
+    dir.write("in/xyz0716.dat", other.text());
+    expect_refusal({"-o", "work", "in/cab0616.dat", "in/xyz0716.dat"}, 1,
+                   "in/xyz0716.dat: holds station 13, in/cab0616.dat station 12: one station per run");
+    BsrnText may = month;
+    may.month = 5;
+    dir.write("in/cab0516.dat", may.text());
+    expect_refusal({"-o", "work", "in/cab0616.dat", "in/cab0516.dat"}, 1,
+                   "in/cab0516.dat: time 2016-05-01 00:00 does not come after 2016-06-01 00:01, the last time of "
+                   "in/cab0616.dat: give the files in time order");
+    expect_refusal({"-o", "work", "in/cab0616.dat", "in/site.csv"}, 1,
+                   "in/site.csv: is a table file, in/cab0616.dat a BSRN file: one format per run");
+    dir.write("in/far.csv", "# latitude: -51.97\n# longitude: 4.93\n" + kCsv);
+    expect_refusal({"-o", "work", "in/site.csv", "in/far.csv"}, 1,
+                   "in/far.csv: lies at 51.97 S, 4.93 E, in/site.csv at 51.97 N, 4.93 E: one station per run");
+    dir.write("in/repeat.csv", "# latitude: 51.97\n# longitude: 4.93\ntime,ghi\n2016-06-01T00:01,1\n2016-06-01T00:01,2\n");
+    expect_refusal({"-o", "work", "in/repeat.csv"}, 1,
+                   "in/repeat.csv:5: time 2016-06-01 00:01 does not come after 2016-06-01 00:01: the rows must be in "
+                   "time order, each minute once");
+}
+
+TEST_F(ImportRefusal, TableWithoutCoordinatesNeedsTheSiteOption) {
+    dir.write("in/plain.csv", kCsv);
+    expect_refusal({"-o", "work", "in/plain.csv"}, 1,
+                   "in/plain.csv: no coordinates: neither LATITUDE and LONGITUDE in the table's metadata nor --site; "
+                   "give them with --site LAT,LON[,ELEV]");
+    const RunResult result = import({"--site", "51.97,4.93", "-o", "work", "in/plain.csv"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(dir.read("work/skyflag.cnf").find("500.0 1013.25  minprs, dprs"), std::string::npos)
+        << "without an elevation, the sea-level pressure";
+}
+
+TEST_F(ImportRefusal, WorkdirHoldingOtherFilesOnlyWithForce) {
+    dir.write("work/notes.txt", "mine");
+    expect_refusal({"-o", "work", "in/cab0616.dat"}, 2,
+                   "work: holds other files; give --force to write into it (its skyflag.cnf, skyflag.dir and the "
+                   "converted files of the same names are replaced, other files are kept)",
+                   {"in", "work"});
+    EXPECT_EQ(names_in(dir.path("work")), std::vector<std::string>{"notes.txt"});
+
+    const RunResult forced = import({"--force", "-o", "work", "in/cab0616.dat"});
+    EXPECT_EQ(forced.status, 0) << forced.errors;
+    EXPECT_EQ(names_in(dir.path("work")), (std::vector<std::string>{"data", "notes.txt", "skyflag.cnf", "skyflag.dir"}));
+    EXPECT_EQ(dir.read("work/notes.txt"), "mine");
+
+    // A failed import into it changes nothing, and an input inside it is never replaced.
+    const std::string configuration = dir.read("work/skyflag.cnf");
+    expect_refusal({"--force", "-o", "work", "in/site.csv", "in/none.csv"}, 1, "in/none.csv: no such file", {"in", "work"});
+    EXPECT_EQ(dir.read("work/skyflag.cnf"), configuration);
+    EXPECT_EQ(names_in(dir.path("work")), (std::vector<std::string>{"data", "notes.txt", "skyflag.cnf", "skyflag.dir"}));
+    dir.write("work/data/cab0616.dat", month.text());
+    expect_refusal({"--force", "-o", "work", "work/data/cab0616.dat"}, 1,
+                   "work/data/cab0616.dat: its converted file data/cab0616.dat would replace it: import into another "
+                   "working directory",
+                   {"in", "work"});
+
+    dir.write("file", "");
+    expect_refusal({"-o", "file", "in/cab0616.dat"}, 2, "file: exists and is not a directory", {"file", "in", "work"});
+    std::filesystem::create_directory(dir.path("empty"));
+    EXPECT_EQ(import({"-o", "empty", "in/cab0616.dat"}).status, 0) << "an empty folder is taken as it is";
+    EXPECT_EQ(names_in(dir.path("empty")), (std::vector<std::string>{"data", "skyflag.cnf", "skyflag.dir"}));
+}
+
+TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no working directory: give -o WORKDIR"},
+        {{"-o", "work"}, "no input file"},
+        {{"-o"}, "-o needs a value"},
+        {{"--bogus", "-o", "work", "in/cab0616.dat"}, "unknown option '--bogus'"},
+        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table or surfrad)"},
+        {{"--column", "sunshine=x", "-o", "work", "in/site.csv"},
+         "--column: unknown quantity 'sunshine' (one of time, global, diffuse, direct, direct-horizontal, sw-up, lw-down, "
+         "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome)"},
+        {{"--column", "global", "-o", "work", "in/site.csv"}, "--column takes QUANTITY=NAME, not 'global'"},
+        {{"--site=1", "-o", "work", "in/site.csv"}, "--site takes LAT,LON or LAT,LON,ELEV, not '1'"},
+        {{"--column=global=x", "-o", "work", "in/cab0616.dat"}, "--column applies to tables, not to BSRN files"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const RunResult result = import(arguments);
+        EXPECT_EQ(result.status, 64) << message;
+        EXPECT_EQ(result.errors, "skyflag-import: " + message +
+                                     "\nusage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] "
+                                     "[--column QUANTITY=NAME]... [--force] -o WORKDIR FILE...\n");
+        EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
+    }
+}
+
+TEST_F(ImportRefusal, HelpAndVersion) {
+    const RunResult help = import({"--help", "--bogus"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.console.rfind("usage: skyflag-import ", 0), 0u);
+    EXPECT_NE(help.console.find("Exit status: 0 done; 1 an input file refused"), std::string::npos);
+    const RunResult version = import({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.console, std::string("skyflag-import ") + kSkyflagVersion + "\n");
+}
+
+}  // namespace
+}  // namespace skyflag
