@@ -33,6 +33,7 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/skyflag_bench
 	bench/whole-run $(BUILD)/skyflag
+	bench/import-year $(BUILD)/skyflag-import $(BUILD)/skyflag
 	bench/batch $(BUILD)/skyflag
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with AddressSanitizer and UndefinedBehaviorSanitizer.

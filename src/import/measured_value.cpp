@@ -26,8 +26,9 @@ bool equals_ignoring_case(std::string_view text, std::string_view lowerCase) {
 }
 
 bool is_missing_word(std::string_view text) {
-    return text.empty() || equals_ignoring_case(text, "nan") || equals_ignoring_case(text, "na") ||
-           equals_ignoring_case(text, "n/a");
+    if (text.empty()) return true;
+    if (text.size() > 3 || (text.front() != 'n' && text.front() != 'N')) return false;
+    return equals_ignoring_case(text, "nan") || equals_ignoring_case(text, "na") || equals_ignoring_case(text, "n/a");
 }
 
 std::size_t mantissa_digits(std::string_view text) {
@@ -61,7 +62,7 @@ MeasuredValue read_measured_value(std::string_view text) {
 
 std::string_view converted_text(const MeasuredValue& v, ValueBuffer& buffer) {
     if (v.kind != MeasuredValue::Kind::Number) return kMissingText;
-    if (mantissa_digits(v.text) <= kMostDigits) return v.text;
+    if (v.text.size() <= kMostDigits || mantissa_digits(v.text) <= kMostDigits) return v.text;
     return shortest_text(v.value, buffer);
 }
 

@@ -31,6 +31,7 @@ void move(const fs::path& from, const fs::path& to) {
 StagedWorkdir::StagedWorkdir(const std::string& target, bool force) {
     std::error_code ec;
     target_ = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    if (!target_.has_filename()) target_ = target_.parent_path();  // "work/"
     if (ec || !target_.has_filename()) refuse(target + ": not a usable working directory");
     const fs::file_status status = fs::status(target_, ec);
     existed_ = fs::exists(status);
@@ -45,8 +46,10 @@ StagedWorkdir::StagedWorkdir(const std::string& target, bool force) {
         }
     }
     // Inside an existing working directory, beside a new one.
-    const fs::path staging = existed_ ? target_ / ".skyflag-import-XXXXXX"
-                                      : target_.parent_path() / ("." + target_.filename().string() + ".import-XXXXXX");
+    std::string hidden = ".";
+    hidden += existed_ ? "skyflag" : target_.filename().string();
+    hidden += ".import-XXXXXX";
+    const fs::path staging = (existed_ ? target_ : target_.parent_path()) / hidden;
     std::string pattern = staging.string();
     if (mkdtemp(pattern.data()) == nullptr) {
         refuse("cannot create a staging folder " + staging.parent_path().string() + ": " + std::strerror(errno));
