@@ -1,5 +1,5 @@
-"""The QC plots of a batch: skyflag-plot per working directory through GNU parallel, then one index page linking
-every station's plots.
+"""The QC plots of a batch: skyflag-plot per working directory through GNU parallel, then one index page of all
+stations linking to their plots.
 
 A directory is drawn when its run ended with 0 and its plots are missing or older than its skyflag.log, so a
 resumed batch draws exactly the directories it ran again.
@@ -27,16 +27,16 @@ def is_drawn(directory):
 
 
 def draw(engine, tool, outcomes, folder):
-    """Draws the plots of every directory whose run succeeded and the index into folder/plots/; returns the
-    failures and the signal number when the batch was interrupted (else None)."""
+    """Draws the plots of every directory whose run succeeded, then the index of all directories into
+    folder/plots/ (a directory without plots has a row without a link); returns the failures and the signal number
+    when the batch was interrupted (else None)."""
     succeeded = [directory for directory, outcome in outcomes.items() if outcome.succeeded]
     pending = [directory for directory in succeeded if not is_drawn(directory)]
     failures, interrupted = [], None
     if pending:
         failures, interrupted = _draw_each(engine, tool, pending, folder)
-    drawn = [directory for directory in succeeded if is_drawn(directory)]
-    if drawn and interrupted is None:
-        failures += _draw_index(tool, drawn, folder / PLOTS)
+    if interrupted is None:
+        failures += _draw_index(tool, list(outcomes), folder / PLOTS)
     return failures, interrupted
 
 

@@ -1,5 +1,6 @@
-"""skyflag-batch --plots with a stand-in for skyflag-plot that logs its calls: plots for the stations whose run
-ended with 0, an index of those drawn, a failed plot listed, and a resumed batch drawing only what is missing."""
+"""skyflag-batch --plots: with a stand-in for skyflag-plot that logs its calls, plots for the stations whose run
+ended with 0, an index of all stations, a failed plot listed, and a resumed batch drawing only what is missing;
+then once with the real skyflag-plot."""
 
 import pytest
 from test_batch import make_stations, read_network, run_batch, skyflag, station  # noqa: F401  (fixture)
@@ -40,10 +41,9 @@ def test_plots_of_finished_stations_and_their_index(skyflag, plot_tool, tmp_path
     summary = tmp_path / "summary"
     result = run_batch("--plots", "--skyflag", skyflag, "--skyflag-plot", plot_tool, "-o", summary, *directories)
     assert result.returncode == 1
-    drawn = [station(root, 1), station(root, 3)]
-    assert calls(tmp_path) == sorted([f"--quiet {d}" for d in directories[:3]] +
-                                     [f"--index-only -o {summary / 'plots'} {' '.join(map(str, drawn))}"])
-    assert (summary / "plots" / "index.html").read_text().splitlines() == list(map(str, drawn))
+    index = f"--index-only -o {summary / 'plots'} {' '.join(map(str, directories))}"
+    assert calls(tmp_path) == sorted([f"--quiet {d}" for d in directories[:3]] + [index])
+    assert (summary / "plots" / "index.html").read_text().splitlines() == list(map(str, directories))
     assert (summary / "failed.txt").read_text() == (
         f"{station(root, 4)}\texit 2\tskyflag: error 1 (cannot open file) in data/slv16999.dat\n"
         f"{station(root, 2)}\tplots exit 1\tcannot draw\n")
@@ -52,5 +52,13 @@ def test_plots_of_finished_stations_and_their_index(skyflag, plot_tool, tmp_path
 
     resumed = run_batch("--resume", "--plots", "--skyflag", skyflag, "--skyflag-plot", plot_tool, "-o", summary)
     assert resumed.returncode == 1
-    assert calls(tmp_path) == sorted([f"--quiet {station(root, 2)}",
-                                      f"--index-only -o {summary / 'plots'} {' '.join(map(str, drawn))}"])
+    assert calls(tmp_path) == sorted([f"--quiet {station(root, 2)}", index])
+
+
+def test_real_plot_tool_draws_a_station_and_the_index(skyflag, tmp_path):  # noqa: F811
+    directory, = make_stations(tmp_path, 1)
+    result = run_batch("--plots", "--skyflag", skyflag, "-o", tmp_path / "summary", directory)
+    assert result.returncode == 0, result.stderr
+    assert (directory / "plots" / "day-20160101-shortwave.png").is_file()
+    index = (tmp_path / "summary" / "plots" / "index.html").read_text()
+    assert 'href="../../station%2001/plots/index.html"' in index
