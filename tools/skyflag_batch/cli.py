@@ -3,6 +3,7 @@
 import argparse
 import os
 import shutil
+import signal
 import sys
 from pathlib import Path
 
@@ -110,6 +111,13 @@ def _check_arguments(parser, arguments):
 
 
 def main(argv=None, programs_folder="."):
+    try:
+        return _main(argv, programs_folder)
+    except KeyboardInterrupt:  # outside the jobs, which hand SIGINT on to GNU parallel
+        return 128 + signal.SIGINT
+
+
+def _main(argv, programs_folder):
     parser = _parser()
     arguments = parser.parse_args(argv)
     _check_arguments(parser, arguments)

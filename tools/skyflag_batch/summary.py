@@ -23,19 +23,35 @@ class Summary:
     rows: tuple  # per data file: its date, then its counters, each as written without its blanks
 
 
+def read_names(directory):
+    """The counter names of the directory's summary, or None when it has no readable summary header."""
+    try:
+        with open(Path(directory) / SUMMARY, encoding="latin-1", newline="") as stream:
+            return _names(stream.readline())
+    except (OSError, SummaryError):
+        return None
+
+
 def read_summary(directory):
     """The summary of the directory; FileNotFoundError when it has none, SummaryError naming the file and line
     when it is not a summary."""
     path = Path(directory) / SUMMARY
     with open(path, encoding="latin-1", newline="") as stream:
         lines = stream.read().splitlines()
-    titles = lines[0].split() if lines else []
-    if len(titles) < 2 or titles[0] != "date":
-        raise SummaryError(f"{path} line 1: not the header line of a flag-count summary")
-    names = tuple(titles[1:])
+    try:
+        names = _names(lines[0] if lines else "")
+    except SummaryError as error:
+        raise SummaryError(f"{path} line 1: {error}") from None
     rows = tuple(_row(line, len(names), f"{path} line {number}")
                  for number, line in enumerate(lines[1:], start=2) if line.strip())
     return Summary(names, rows)
+
+
+def _names(header):
+    titles = header.split()
+    if len(titles) < 2 or titles[0] != "date":
+        raise SummaryError("not the header line of a flag-count summary")
+    return tuple(titles[1:])
 
 
 def _row(line, counters, where):

@@ -209,6 +209,33 @@ def test_cluster_array_tasks_then_summary_only(skyflag, single_run, tmp_path):
     assert [row[-1] for row in read_network(tmp_path / "summary")[1:]] == ["0", "2", "0"]
 
 
+def test_summaries_not_laid_out_as_skyflag_writes_them_are_listed(tmp_path):
+    """Runs that end with 0 and leave summaries of two counters: none, a good one, one with a bad row, and one
+    with other counters; the columns are named by the first good header."""
+    header = "  date     one   two"
+    summaries = {"none": None, "good": [header, "20160101     1100000"], "bad": [header, "20160101     1"],
+                 "other": ["  date   three  four", "20160101     1     2"]}
+    directories = []
+    for name, lines in summaries.items():
+        directory = tmp_path / name
+        directory.mkdir()
+        if lines is not None:
+            (directory / "skyflag.asc").write_text("".join(f"{line}\r\n" for line in lines))
+        assert run_batch("--task", "--skyflag", "true", directory).returncode == 0
+        directories.append(directory)
+    result = run_batch("--summary-only", "-o", tmp_path / "summary", *directories)
+    assert result.returncode == 1
+    assert read_network(tmp_path / "summary") == [
+        ["directory", "date", "one", "two", "exit_status"], [str(directories[0]), "", "", "", "0"],
+        [str(directories[1]), "20160101", "1", "100000", "0"], [str(directories[2]), "", "", "", "0"],
+        [str(directories[3]), "", "", "", "0"]]
+    assert (tmp_path / "summary" / "failed.txt").read_text() == (
+        f"{directories[2]}\tsummary unreadable\t{directories[2]}/skyflag.asc line 2: not a row of a date and 2 "
+        "counters\n"
+        f"{directories[3]}\tsummary unreadable\t{directories[3]}/skyflag.asc: its counters differ from those of the "
+        "others\n")
+
+
 def test_log_of_a_run_keeps_console_then_standard_error_then_status(tmp_path):
     """A program that writes an unended console line, two error lines and dies by SIGTERM."""
     program = tmp_path / "program"
