@@ -1,6 +1,9 @@
 // The names table and the units of table headers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "import/quantity.h"
 #include "import/unit.h"
 
@@ -38,6 +41,34 @@ TEST(NamesTable, EveryNameAndKeyBelongsToOneKindOnly) {
     }
     EXPECT_EQ(kind_by_key("AIR-TEMPERATURE"), ColumnKind::AirTemperature);
     EXPECT_EQ(kind_by_key("temperature"), std::nullopt);
+}
+
+// The names the man page lists for a key: the text of its entry after the last ": ", words split at ", ".
+std::vector<std::string> documented_names(const std::string& page, std::string_view key) {
+    std::string text;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] != '\\' || i + 1 == page.size() || page[i + 1] != '-') text += page[i];  // "\-" is a "-"
+    }
+    std::string start = ".TP\n.B ";
+    start += key;
+    start += "\n";
+    std::size_t at = text.find(start);
+    if (at == std::string::npos) return {};
+    at += start.size();
+    std::string entry = text.substr(at, text.find("\n.", at) - at);
+    for (char& c : entry) c = c == '\n' ? ' ' : c;
+    std::istringstream names(entry.substr(entry.rfind(": ") + 2));
+    std::vector<std::string> list;
+    for (std::string name; std::getline(names, name, ',');) list.push_back(name.substr(name.find_first_not_of(' ')));
+    return list;
+}
+
+TEST(NamesTable, IsTheManPagesTable) {
+    std::ifstream in(SKYFLAG_SOURCE_DIR "/man/skyflag-import.1");
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const ColumnNames& row : names_table()) {
+        EXPECT_EQ(documented_names(page, row.key), std::vector<std::string>(row.names.begin(), row.names.end())) << row.key;
+    }
 }
 
 TEST(HeaderUnit, SplitsFromTheName) {
