@@ -2,7 +2,6 @@
 gathered, then network.csv, failed.txt and, on request, the plots."""
 
 import math
-import os
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
@@ -52,7 +51,7 @@ def run(batch, resume):
     else:
         (batch.folder / DIRECTORIES).write_text("".join(f"{directory}\n" for directory in batch.directories))
         for directory in batch.directories:
-            _remove(directory / LOG)
+            (directory / LOG).unlink(missing_ok=True)
         pending = batch.directories
     interrupted = None
     if pending:
@@ -70,13 +69,6 @@ def gather(batch):
 def run_task(directory, skyflag):
     """One directory, here and without GNU parallel, exactly as a job of a batch runs it."""
     return subprocess.run(job_command(skyflag, str(directory))).returncode
-
-
-def _remove(path):
-    try:
-        os.remove(path)
-    except FileNotFoundError:
-        pass
 
 
 def _finish(batch, interrupted):

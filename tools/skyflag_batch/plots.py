@@ -45,7 +45,8 @@ def _draw_each(engine, tool, directories, folder):
     lines = defaultdict(list)
     for line in output.splitlines():
         number, _, text = line.partition("\t")
-        lines[int(number)].append(text)
+        if number.isdigit():
+            lines[int(number)].append(text)
     failures = []
     for number, directory in enumerate(directories, start=1):
         outcome = from_lines(lines[number])
