@@ -33,6 +33,7 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/skyflag_bench
 	bench/whole-run $(BUILD)/skyflag
+	bench/plot-year $(BUILD)/skyflag
 	bench/import-year $(BUILD)/skyflag-import $(BUILD)/skyflag
 	bench/batch $(BUILD)/skyflag
 

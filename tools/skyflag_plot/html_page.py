@@ -22,7 +22,7 @@ table.rates th { background: none; font-weight: normal; color: #555; }
 table.rates th.test { text-align: left; width: auto; padding-right: 3px; }
 table.rates caption { text-align: left; font-size: 13px; padding: 2px 0; }
 .r0 { background: #eef5ec; } .r1 { background: #fff3b0; } .r2 { background: #fed976; }
-.r3 { background: #fd8d3c; } .r4 { background: #e31a1c; } .r5 { background: #800026; }
+.r3 { background: #fd8d3c; } .r4 { background: #e31a1c; color: #fff; } .r5 { background: #800026; color: #fff; }
 .na { background: #e4e4e4; }
 span.keyitem { white-space: nowrap; }
 span.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 0.2em 0 0.8em; }

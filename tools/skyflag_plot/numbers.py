@@ -25,6 +25,9 @@ def field_values(cells):
     has_digit = np.zeros(count, dtype=bool)
     wrong = np.zeros(count, dtype=bool)
     for characters in columns:
+        if not (characters != BLANK).any():  # a column of blanks, as in front of most right-justified numbers
+            wrong |= started
+            continue
         digit = characters - np.uint8(ZERO)
         is_digit = digit < 10
         is_blank, is_point, is_minus = characters == BLANK, characters == POINT, characters == MINUS

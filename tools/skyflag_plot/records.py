@@ -199,21 +199,21 @@ class RecordFile:
             yield slice(None), self._grid[rows]
             return
         per_block = max(1, BLOCK_BYTES // self._stride)
-        with open(self.path, "rb") as stream:
+        buffer = np.empty(per_block * self._stride, dtype=np.uint8)  # reused: no fresh pages for every block
+        with open(self.path, "rb", buffering=0) as stream:
             begin = 0
             while begin < len(rows):
                 first = rows[begin]
                 end = int(np.searchsorted(rows, first + per_block, side="left"))
                 stream.seek(self._offset + int(first) * self._stride)
                 span = int(rows[end - 1] - first + 1)
-                data = stream.read(span * self._stride)
-                if len(data) != span * self._stride:
+                if not _fill(stream, memoryview(buffer)[:span * self._stride]):
                     raise UnevenLines(f"{self.path}: shorter than when it was opened")
-                grid = np.frombuffer(data, dtype=np.uint8).reshape(span, self._stride)
+                grid = buffer[:span * self._stride].reshape(span, self._stride)
                 if (grid[:, -2] != CR).any() or (grid[:, -1] != LF).any():
                     raise UnevenLines(f"{self.path}: lines of different lengths")
-                progress(len(data))
-                yield slice(begin, end), grid[rows[begin:end] - first]
+                progress(span * self._stride)
+                yield slice(begin, end), (grid if span == end - begin else grid[rows[begin:end] - first])
                 begin = end
 
     @property
@@ -224,6 +224,16 @@ class RecordFile:
     @property
     def extras(self):
         return self.read(list(self.extra_fields), np.arange(self.count), extras=True)
+
+
+def _fill(stream, view):
+    """Reads into the whole view; False when the file ends first."""
+    while len(view):
+        count = stream.readinto(view)
+        if not count:
+            return False
+        view = view[count:]
+    return True
 
 
 def read_record_file(path, progress=None):

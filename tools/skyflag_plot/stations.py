@@ -81,7 +81,8 @@ def write_station_index(folder, stations):
     os.makedirs(folder, exist_ok=True)
     head = "".join(f"<th>{escape(name)}</th>" for _, name in FAMILIES)
     table = ('<div class="table"><table><tr><th>station</th><th>directory</th><th>data files</th><th>records</th>'
-             f"<th>data files dated</th>{head}<th>note</th></tr>" + "".join(_row(s) for s in stations) + "</table></div>")
+             f'<th>data files dated</th>{head}<th style="text-align:left">note</th></tr>'
+             + "".join(_row(s) for s in stations) + "</table></div>")
     parts = [f"<p>{len(stations)} stations. Flags per 100 records, by kind of test, from the counters of each "
              f"station's {SUMMARY_FILE} (a record may raise several flags). A station's name opens its report; a "
              "station without a report has no link (draw it with <code>skyflag-plot DIR</code>).</p>", table]
