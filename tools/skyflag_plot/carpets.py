@@ -4,7 +4,7 @@ a quantity's value or by the record's worst flag; the sunrise and sunset lines o
 import numpy as np
 from matplotlib import colormaps
 from matplotlib.cm import ScalarMappable
-from matplotlib.colors import Normalize, to_rgba
+from matplotlib.colors import Normalize, to_rgba_array
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 
@@ -61,6 +61,11 @@ def _day_ticks(dates):
     return rows, [dates[i].strftime("%b %Y") for i in rows]
 
 
+def rgba_bytes(colours):
+    """Colours as red, green, blue and alpha bytes: a picture of a run holds four bytes per record."""
+    return np.round(to_rgba_array(colours) * 255).astype(np.uint8).squeeze()
+
+
 def _image(axes, grid, rgba):
     axes.imshow(rgba, extent=(0, 24, grid.day_count, 0), interpolation="nearest", aspect="auto")
 
@@ -93,9 +98,9 @@ def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
         low = 0.0
     norm = Normalize(vmin=low, vmax=max(high, low + 1.0))
     cmap = colormaps[colour_map]
-    rgba = cmap(norm(np.nan_to_num(values)))
-    rgba[present & ~np.isfinite(values)] = to_rgba(VALUE_MISSING)
-    rgba[~present] = to_rgba(NO_RECORD)
+    rgba = cmap(norm(np.nan_to_num(values)), bytes=True)
+    rgba[present & ~np.isfinite(values)] = rgba_bytes(VALUE_MISSING)
+    rgba[~present] = rgba_bytes(NO_RECORD)
     figure, axes = _canvas(grid, f"{caption} (W/m²), {grid.dates()[0]} to {grid.dates()[-1]}")
     _image(axes, grid, rgba)
     handles = [Patch(color=VALUE_MISSING, label="value missing"), Patch(facecolor=NO_RECORD, edgecolor="0.6",
@@ -112,7 +117,7 @@ def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
 
 def draw_flags(table, grid, categories, path):
     """Each record's worst flag, one colour per kind of test, with the count of records of each kind."""
-    colours = np.array([to_rgba(c) for c in CATEGORY_COLOURS] + [to_rgba(NO_RECORD)])
+    colours = rgba_bytes(list(CATEGORY_COLOURS) + [NO_RECORD])
     cells = grid.place(categories, empty=-1)
     figure, axes = _canvas(grid, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
     _image(axes, grid, colours[cells])

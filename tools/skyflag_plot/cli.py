@@ -150,6 +150,9 @@ def _report(paths, folder, place, arguments, workers, bars):
         outputs = load(paths, opened)
     for path, reason in outputs.skipped:
         print(f"skyflag-plot: skipped {path}: {reason}", file=sys.stderr)
+    if outputs.records is not None and outputs.records.left_out:
+        print(f"skyflag-plot: left out {outputs.records.left_out} records whose date or time cannot be read or "
+              "names no calendar day", file=sys.stderr)
     if outputs.unreadable:
         for path, reason in outputs.unreadable:
             print(f"skyflag-plot: cannot read {path}: {reason}", file=sys.stderr)

@@ -5,11 +5,11 @@ import calendar
 import datetime
 
 import numpy as np
-from matplotlib.colors import to_rgba
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 
 from .calendar_grid import MINUTES_PER_DAY
+from .carpets import rgba_bytes
 from .dates import to_number
 from .drawing import DPI, line, new_figure, save
 from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst
@@ -55,7 +55,7 @@ def _scale_top(table):
 def _flag_strip(axes, day, categories, top):
     hhmm = day["Time"].astype(int)
     minutes = hhmm // 100 * 60 + hhmm % 100
-    colours = np.array([to_rgba(c) for c in CATEGORY_COLOURS] + [to_rgba("white")])
+    colours = rgba_bytes(list(CATEGORY_COLOURS) + ["white"])
     row = np.full(MINUTES_PER_DAY, -1)
     usable = (minutes >= 0) & (minutes < MINUTES_PER_DAY)
     row[minutes[usable]] = categories[usable]

@@ -25,5 +25,5 @@ class Bars:
     @contextmanager
     def count(self, what, total, unit):
         """Yields a function to call once per finished item."""
-        with self._bar(what, total, unit=f" {unit}s") as bar:
+        with self._bar(what, total, unit=f" {unit}") as bar:
             yield lambda: bar.update(1)

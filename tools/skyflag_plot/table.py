@@ -6,16 +6,18 @@ of one day reads one day of lines and a table of the run reads only the columns 
 
 import numpy as np
 
+from .dates import to_date
 from .records import LONG_TITLES
 
 
 class RecordTable:
-    def __init__(self, files, file_numbers, rows, columns):
+    def __init__(self, files, file_numbers, rows, columns, left_out=0):
         self._files = files  # RecordFile per file number
         self._file_numbers = file_numbers  # per record: the file it is read from
         self._rows = rows  # per record: its row in that file
         self._columns = columns  # title -> float array, NaN where missing (the columns read so far)
         self._extras = {}
+        self.left_out = left_out  # records of the files that are not in the table: no date and time of a moment
 
     def __len__(self):
         return len(self._rows)
@@ -83,13 +85,16 @@ class RecordTable:
 def merge(record_files):
     """One table of the records of several files. A record (Date and Time) written to more than one file is kept
     once, from a long file when there is one, since the long layout also carries the limits of the tests.
-    Records whose date or time cannot be read are left out."""
+    Records whose date or time cannot be read, or whose date names no calendar day, are left out."""
     files = sorted(record_files, key=lambda f: f.variant != "long")
     file_numbers = np.concatenate([np.full(len(f), n) for n, f in enumerate(files)] or [np.zeros(0, int)])
     rows = np.concatenate([np.arange(len(f)) for f in files] or [np.zeros(0, int)])
     dates = np.concatenate([f.dates for f in files] or [np.zeros(0)])
     times = np.concatenate([f.times for f in files] or [np.zeros(0)])
-    readable = np.flatnonzero(np.isfinite(dates) & np.isfinite(times))
+    readable = np.isfinite(dates) & np.isfinite(times)
+    days, which = np.unique(np.where(readable, dates, 0), return_inverse=True)
+    readable = np.flatnonzero(readable & np.array([to_date(d) is not None for d in days], dtype=bool)[which])
     _, first = np.unique(dates[readable] * 10000 + times[readable], return_index=True)  # in time order
     chosen = readable[first]
-    return RecordTable(files, file_numbers[chosen], rows[chosen], {"Date": dates[chosen], "Time": times[chosen]})
+    return RecordTable(files, file_numbers[chosen], rows[chosen], {"Date": dates[chosen], "Time": times[chosen]},
+                       left_out=len(dates) - len(readable))

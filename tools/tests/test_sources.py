@@ -36,3 +36,11 @@ def test_outputs_of_a_working_directory_are_told_apart_by_their_first_line(tmp_p
     assert [s.path.split("/")[-1] for s in outputs.summaries] == ["skyflag.asc"]
     assert [(p.split("/")[-1], reason) for p, reason in outputs.skipped] == [
         ("notes.qa", "neither a QC record file nor a flag-count summary")]
+
+
+def test_records_whose_date_names_no_calendar_day_are_left_out_and_counted(tmp_path):
+    odd = tmp_path / "odd.qdat"
+    odd.write_bytes((FIXTURES / "short-extras.qdat").read_bytes().replace(b"20160101    1900", b"20161301    1900"))
+    table = merge([read_record_file(odd)])
+    assert list(table["Time"]) == [0, 2300]
+    assert table.left_out == 1
