@@ -54,10 +54,11 @@ def summary_table(summaries):
 
 def _summary_section(summaries):
     rows = sum(len(s.dates) for s in summaries)
-    table = summary_table(summaries)
+    fired, table = fired_tests(summaries), summary_table(summaries)
     if rows > OPEN_TABLE_ROWS:
+        fired = f"<details><summary>The tests that flagged values, with the data files</summary>{fired}</details>"
         table = f"<details><summary>The table of all {rows} rows</summary>{table}</details>"
-    return ["<h2>Flag counts per data file (skyflag.asc)</h2>", fired_tests(summaries),
+    return ["<h2>Flag counts per data file (skyflag.asc)</h2>", fired,
             figure(COUNTS_FILE, "Flag counts by data file and test"),
             "<p>Highlighted: tests that flagged values. Hover over a column title for its meaning.</p>", table]
 
