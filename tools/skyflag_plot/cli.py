@@ -9,6 +9,7 @@ INSTALL_HINT = ("skyflag-plot needs matplotlib, NumPy and tqdm for the system Py
 
 # Exit statuses.
 OK, MISSING_PACKAGE, BAD_ARGUMENTS, UNREADABLE, NOTHING_TO_PLOT, FIGURE_FAILED = range(6)
+INTERRUPTED = 130
 
 DESCRIPTION = """\
 Draw the QC report of a skyflag run: an index page with carpet plots of the whole run (one row per day, one
@@ -32,9 +33,10 @@ exit status:
   0  the report (or index) was written
   1  a Python package is missing (matplotlib, NumPy, tqdm)
   2  bad arguments
-  3  a file or directory named is missing or cannot be read
+  3  a file or directory is missing or cannot be read, or the report cannot be written
   4  nothing to plot: no skyflag output files, or no records and no summary rows in them
   5  a figure could not be drawn (the error is shown; the other figures and the pages are written)
+  130  interrupted (Ctrl-C)
 With several directories, the status is the highest of any station's; the index is written in any case.
 
 examples:
@@ -88,12 +90,26 @@ def _arguments(argv):
     return parser, parser.parse_args(argv)
 
 
+def _reason(error):
+    """A file error as "file: what went wrong"."""
+    if isinstance(error, OSError) and error.filename:
+        return f"{error.filename}: {error.strerror or error}"
+    return str(error)
+
+
 def _fail(message, status):
     print(f"skyflag-plot: {message}", file=sys.stderr)
     return status
 
 
 def main(argv=None):
+    try:
+        return _main(argv)
+    except KeyboardInterrupt:
+        return _fail("interrupted", INTERRUPTED)
+
+
+def _main(argv):
     parser, arguments = _arguments(argv)
     try:
         import matplotlib  # noqa: F401  (checked before anything draws)
@@ -125,8 +141,11 @@ def main(argv=None):
                 statuses.append(status)
                 problems[directory] = "" if status == OK else f"report failed (exit status {status})"
         index_folder = arguments.output or "plots"
-        index = write_station_index(index_folder, [station(d, index_folder, problems.get(d, ""))
-                                                   for d in directories])
+        try:
+            index = write_station_index(index_folder, [station(d, index_folder, problems.get(d, ""))
+                                                       for d in directories])
+        except OSError as error:
+            return _fail(_reason(error), UNREADABLE)
         if not arguments.quiet:
             print(f"Index of {len(directories)} stations: {os.path.abspath(index)}")
         return max(statuses, default=OK)
@@ -141,6 +160,7 @@ def main(argv=None):
 def _report(paths, folder, place, arguments, workers, bars):
     """Draws the report of the output files at paths into folder; place names the station. Returns the status."""
     from .plots import draw_report
+    from .records import UnevenLines
     from .sources import load
     where = os.path.abspath(place)
     if not paths:
@@ -160,7 +180,10 @@ def _report(paths, folder, place, arguments, workers, bars):
     if not (outputs.records is not None and len(outputs.records)) and not any(len(s.dates) for s in
                                                                                 outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
-    index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days, workers, bars)
+    try:
+        index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days, workers, bars)
+    except (OSError, UnevenLines) as error:
+        return _fail(_reason(error), UNREADABLE)
     for date in run.chosen.unknown if run else ():
         print(f"skyflag-plot: no records on {date}, asked for with --days", file=sys.stderr)
     for task, error in failures:

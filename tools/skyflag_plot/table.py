@@ -50,11 +50,6 @@ class RecordTable:
         return columns
 
     @property
-    def columns(self):
-        self.load(LONG_TITLES)
-        return self._columns
-
-    @property
     def extras(self):
         """Extra-column title -> values, over the extra columns of every file (NaN in a file without it)."""
         titles = list(dict.fromkeys(t for f in self._files for t in f.extra_fields))

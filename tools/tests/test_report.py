@@ -96,11 +96,12 @@ def test_the_report_of_several_stations_and_the_index_that_links_them(example_ru
     (["--jobs", "0"], 2, "'0' is not a whole number"),
     (["--bogus"], 2, "unrecognized arguments"),
     (["missing.all"], 3, "missing.all: no such file or directory"),
+    (["-o", "skyflag.asc/report", "skyflag.asc"], 3, "skyflag.asc/report: Not a directory"),
     (["skyflag.asc", "station"], 2, "either output files or working directories"),
     (["--index-only", "skyflag.asc"], 2, "--index-only needs the working directories"),
     (["empty"], 4, "no skyflag output files in"),
     (["headers"], 4, "no records to plot"),
-], ids=["days", "jobs", "option", "missing", "mixed", "index of files", "no outputs", "no records"])
+], ids=["days", "jobs", "option", "missing", "unwritable", "mixed", "index of files", "no outputs", "no records"])
 def test_bad_arguments_and_inputs_get_a_message_and_their_status(tmp_path, arguments, status, message):
     shutil.copy(FIXTURES / "skyflag.asc", tmp_path)
     for folder in ("station", "empty", "headers"):
