@@ -153,6 +153,10 @@ TEST_F(Table, RowRefusals) {
               "offset such as +01:00 or Z may follow)");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1..2\n"), "2: '1..2' in column 'ghi' is not a number");
     EXPECT_EQ(row_refusal("time,ghi,note\n2016-06-01T00:00,5,anything\n"), "no refusal") << "unused cells are not read";
+    EXPECT_EQ(row_refusal(std::string("time,ghi\n2016-06-01T00:00,1\0\tx\n", 30)),
+              "2: '1\\x00\\tx' in column 'ghi' is not a number") << "control characters shown";
+    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00," + std::string(100, '7') + "x\n"),
+              "2: '" + std::string(60, '7') + "...' in column 'ghi' is not a number") << "long texts cut";
 }
 
 }  // namespace
