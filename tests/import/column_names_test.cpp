@@ -15,6 +15,22 @@ struct NameCase {
     std::optional<ColumnKind> kind;
 };
 
+// The text between brackets, bytes outside ASCII as \xNN.
+void print_text(const char* text, std::ostream* os) {
+    *os << '[';
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x80) {
+            *os << *c;
+        } else {
+            *os << "\\x" << std::hex << std::uppercase << static_cast<int>(byte) << std::dec;
+        }
+    }
+    *os << ']';
+}
+
+void PrintTo(const NameCase& c, std::ostream* os) { print_text(c.header, os); }
+
 class HeaderName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(HeaderName, FindsItsKind) {
@@ -84,6 +100,11 @@ struct UnitCase {
     const char* text;
     std::optional<Unit> unit;
 };
+
+void PrintTo(const UnitCase& c, std::ostream* os) {
+    *os << field_name(c.quantity);
+    print_text(c.text, os);
+}
 
 class UnitText : public ::testing::TestWithParam<UnitCase> {};
 

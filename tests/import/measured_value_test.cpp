@@ -14,6 +14,8 @@ struct ValueCase {
     const char* converted;  // the converted file's text
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << '[' << c.cell << ']'; }
+
 class CellValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(CellValue, ReadsAndConverts) {

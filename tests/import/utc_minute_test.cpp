@@ -11,6 +11,8 @@ struct TimeCase {
     const char* utc;  // nullptr: not a time
 };
 
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << '[' << c.text << ']'; }
+
 class IsoTime : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(IsoTime, ReadsAsUtcMinute) {
