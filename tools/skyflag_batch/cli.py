@@ -46,6 +46,7 @@ def _parser():
     parser.add_argument("-j", "--jobs", type=_count, metavar="N",
                         help="runs at once on each machine (default: one per CPU thread)")
     parser.add_argument("--hosts", metavar="FILE", help="GNU parallel sshlogin file of the hosts to run on")
+    parser.add_argument("--ssh", metavar="COMMAND", help="the command that reaches the hosts (default: ssh)")
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--resume", action="store_true",
                       help="run again only the directories of the last batch in SUMMARY_DIR whose run did not "
@@ -108,6 +109,8 @@ def _check_arguments(parser, arguments):
             parser.error("--task takes one WORKDIR and no other option than --skyflag")
     if arguments.hosts and not os.access(arguments.hosts, os.R_OK):
         parser.error(f"cannot read the host list {arguments.hosts}")
+    if arguments.ssh and not arguments.hosts:
+        parser.error("--ssh needs --hosts")
 
 
 def main(argv=None, programs_folder="."):
@@ -134,7 +137,7 @@ def _main(argv, programs_folder):
     folder = Path(os.path.abspath(arguments.output or "."))
     directories = _directories(parser, arguments, folder)
     engine = Engine(arguments.jobs, Path(os.path.abspath(arguments.hosts)) if arguments.hosts else None,
-                    progress_bar=sys.stderr.isatty())
+                    arguments.ssh, progress_bar=sys.stderr.isatty())
     work = batch.Batch(directories, folder, engine, skyflag, plot_tool)
     try:
         if not (arguments.summary_only and plot_tool is None):

@@ -32,9 +32,11 @@ def _check_it_is_gnu_parallel():
 @dataclass(frozen=True)
 class Engine:
     """How jobs are spread: jobs at once per machine (None: one per CPU thread), an sshlogin file of hosts
-    (None: the local machine only), and whether GNU parallel shows its progress bar."""
+    (None: the local machine only) and the command that reaches them (None: ssh), and whether GNU parallel shows its
+    progress bar."""
     jobs: int | None = None
     hosts: Path | None = None
+    ssh: str | None = None
     progress_bar: bool = False
 
     def slots(self):
@@ -50,6 +52,8 @@ class Engine:
                    "--max-args", str(per_job)]
         if self.hosts is not None:
             command += ["--sshloginfile", str(self.hosts)]
+        if self.ssh is not None:
+            command += ["--ssh", self.ssh]
         per_host = self.jobs if self.hosts else self.slots()  # locally, spares GNU parallel counting CPU threads
         if per_host is not None:
             command += ["--jobs", str(per_host)]

@@ -176,9 +176,8 @@ def test_remote_hosts_through_an_ssh_stand_in(skyflag, single_run, tmp_path):
     ssh.chmod(0o755)
     hosts = tmp_path / "hosts"
     hosts.write_text("# two hosts sharing the working directories\nnorth\nsouth\n")
-    env = dict(os.environ, PARALLEL_SSH=str(ssh))
-    result = run_batch("--hosts", hosts, "-j", 1, "--skyflag", skyflag, "-o", tmp_path / "summary", *directories,
-                       env=env)
+    result = run_batch("--hosts", hosts, "--ssh", ssh, "-j", 1, "--skyflag", skyflag, "-o", tmp_path / "summary",
+                       *directories)
     assert result.returncode == 0, result.stderr
     for directory in directories:
         assert_complete(directory, single_run)

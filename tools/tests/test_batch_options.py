@@ -31,6 +31,7 @@ def place(tmp_path):
     (("--resume", "-o", "station"), "no batch to resume in"),
     (("--resume", "-o", "resumable", "station"), "--resume needs the working directories of the batch it resumes"),
     (("--hosts", "no-such-file", "station"), "cannot read the host list no-such-file"),
+    (("--ssh", "rsh", "station"), "--ssh needs --hosts"),
     (("--skyflag", "no-such-skyflag", "station"), "no skyflag to run at"),
     (("--plots", "--skyflag-plot", "./no-such-plot", "station"), "no skyflag-plot to run at"),
     (("--frobnicate", "station"), "unrecognized arguments: --frobnicate"),
