@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 
-#include "core/missing_value.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/utc_minute.h"
@@ -55,7 +54,9 @@ std::string_view trimmed(std::string_view text) {
 // One file being read: the logical record in progress and the line within it.
 class BsrnParser {
 public:
-    BsrnParser(LineReader& in, std::vector<double>& values, std::vector<uint8_t>& marks)
+    using FieldText = BsrnReader::FieldText;
+
+    BsrnParser(LineReader& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks)
         : in_(in), values_(values), marks_(marks) {}
 
     BsrnFileInfo parse();
@@ -71,7 +72,7 @@ private:
     void store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t length);
 
     LineReader& in_;
-    std::vector<double>& values_;
+    std::vector<FieldText>& values_;
     std::vector<uint8_t>& marks_;
     BsrnFileInfo info_;
     int record_ = 0;
@@ -163,7 +164,8 @@ void BsrnParser::store(std::string_view line, std::size_t minute, std::span<cons
         // Temperature and humidity also mark a missing value as -99.9.
         const bool missing = v.kind == MeasuredValue::Kind::Missing || (v.value == -99.9 && (field.quantity == Quantity::Ta ||
                                                                                              field.quantity == Quantity::RH));
-        values_[minute * kColumnCount + column_of(field.quantity)] = missing ? kMissing : v.value;
+        FieldText& stored = values_[minute * kColumnCount + column_of(field.quantity)];
+        stored.size = missing ? 0 : static_cast<uint8_t>(v.text.copy(stored.text, sizeof stored.text));
     }
 }
 
@@ -211,23 +213,22 @@ BsrnFileInfo BsrnParser::parse() {
 
 }  // namespace
 
-BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount, kMissing), marks_(kMostMinutes, 0) {}
+BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMinutes, 0) {}
 
 std::span<const Quantity> BsrnReader::columns() { return kColumns; }
 
 BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
-    std::fill(values_.begin(), values_.end(), kMissing);
+    std::fill(values_.begin(), values_.end(), FieldText{});
     std::fill(marks_.begin(), marks_.end(), 0);
     const BsrnFileInfo info = BsrnParser(in, values_, marks_).parse();
 
     const UtcMinute start = utc_minute({info.year, info.month, 1, 0, 0});
-    std::array<ValueBuffer, kColumnCount> buffers;
     std::array<std::string_view, kColumnCount> texts;
     for (std::size_t minute = 0; minute < marks_.size(); ++minute) {
         if (marks_[minute] == 0) continue;
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            const double value = values_[minute * kColumnCount + c];
-            texts[c] = value == kMissing ? std::string_view() : shortest_text(value, buffers[c]);
+            const FieldText& value = values_[minute * kColumnCount + c];
+            texts[c] = {value.text, value.size};
         }
         sink.write_row(start + static_cast<UtcMinute>(minute), texts, 0);
     }

@@ -22,10 +22,15 @@ struct BsrnFileInfo {
 // Reads BSRN station-to-archive files, one station-month each: the logical records LR0001 (station, month),
 // LR0004 (station description: coordinates), LR0100 (basic measurements, two lines a minute) and LR0300 (upward
 // radiation, one line a minute); other records are skipped. The minutes go to the sink in time order, each with
-// the columns of `columns()`, once the whole file is read: the two minute records are held for one month at most,
-// so memory does not grow with the number of files.
+// the columns of `columns()` and the values as the file writes them, once the whole file is read: the two minute
+// records are held for one month at most, so memory does not grow with the number of files.
 class BsrnReader {
 public:
+    // A value as the file writes it (at most 9 characters, the widest field); size 0 when missing.
+    struct FieldText {
+        uint8_t size = 0;
+        char text[9];
+    };
     BsrnReader();
     // The converted layout: global, diffuse, direct-normal, upward shortwave, downward and upward longwave, air
     // temperature, humidity, pressure.
@@ -34,7 +39,7 @@ public:
     BsrnFileInfo convert(LineReader& in, RowSink& sink);
 
 private:
-    std::vector<double> values_;  // per minute of the month, per column; missing values are kMissing
+    std::vector<FieldText> values_;  // per minute of the month, per column
     std::vector<uint8_t> marks_;  // per minute of the month: whether LR0100 (1) and LR0300 (2) gave it
 };
 

@@ -58,14 +58,15 @@ TEST_F(BsrnFile, ReadsEveryRecordTypeByItsColumns) {
     EXPECT_NEAR(*info.site.longitude, 4.928, 1e-9);
     EXPECT_EQ(info.site.elevation, 0.0);
 
-    // Columns: GSW DIF DIR SWup LWdn LWup Ta RH Prs; -999 and -99.9 are missing, as is a minute without LR0300.
+    // Columns: GSW DIF DIR SWup LWdn LWup Ta RH Prs, as written; -999 and -99.9 are missing, as is a minute
+    // without LR0300.
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.rows[0].time, "2016-06-01 00:00");
     EXPECT_EQ(rows.rows[0].values, (std::vector<std::string>{"5", "4", "0", "1", "330", "380", "12.3", "87.5", "1012"}));
     EXPECT_EQ(rows.rows[1].time, "2016-06-01 00:01");
     EXPECT_EQ(rows.rows[1].values, (std::vector<std::string>{"", "", "2", "", "331", "", "", "", ""}));
     EXPECT_EQ(rows.rows[2].time, "2016-06-30 23:59");
-    EXPECT_EQ(rows.rows[2].values, (std::vector<std::string>{"800", "120", "900", "170", "350", "480", "25", "40", "1009"}));
+    EXPECT_EQ(rows.rows[2].values, (std::vector<std::string>{"800", "120", "900", "170", "350", "480", "25.0", "40.0", "1009"}));
 }
 
 TEST_F(BsrnFile, ReadsCrLfLineEndsAndAFileWithoutUpwardRecords) {
