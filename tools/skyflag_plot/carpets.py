@@ -90,6 +90,7 @@ def _legend(figure, handles, left):
 
 
 def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
+    """A quantity's carpet, its colour scale from zero (shortwave) or the 0.5th percentile to the 99.5th."""
     values = grid.place(table[title])
     present = grid.place(np.ones(len(table)), empty=0.0) > 0
     finite = values[np.isfinite(values)]
@@ -118,7 +119,7 @@ def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
 def draw_flags(table, grid, categories, path):
     """Each record's worst flag, one colour per kind of test, with the count of records of each kind."""
     colours = rgba_bytes(list(CATEGORY_COLOURS) + [NO_RECORD])
-    cells = grid.place(categories, empty=-1)
+    cells = grid.place(categories, empty=-1)  # -1 picks the last colour: no record
     figure, axes = _canvas(grid, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
     _image(axes, grid, colours[cells])
     total = max(1, len(categories))

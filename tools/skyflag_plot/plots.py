@@ -32,6 +32,7 @@ class RunReport:
     months: list  # (year, month) of every month with records
     rates: object  # DailyRates
     chosen: object  # ChosenDays
+    carpets: bool  # whether the carpets are drawn: some record has a time of day
 
 
 def _draw_month(table, categories, year, month_number, drawn, path):
@@ -66,13 +67,15 @@ def _record_tasks(table, folder, selection, progress):
                                          f"Ratio tests, {rates.days[0]} to {rates.days[-1]} ({len(table)} records)"))]
     tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, table, categories, y, m, set(chosen.dates),
                                                  path(month_picture(y, m)))) for y, m in rates.months()]
-    tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, table, grid, categories,
-                                                   path(carpets.FLAGS_FILE))))
-    tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, table, grid, title, caption, colours, sun,
-                                              path(carpets.file_name(title))))
-              for title, caption, colours, sun in carpets.QUANTITIES]
+    if grid.day_count:  # else no record has a time of day the grid can place
+        tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, table, grid, categories,
+                                                       path(carpets.FLAGS_FILE))))
+        tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, table, grid, title, caption, colours, sun,
+                                                  path(carpets.file_name(title))))
+                  for title, caption, colours, sun in carpets.QUANTITIES]
     tasks += [Task(f"day {d}", partial(_draw_day, table, d, folder)) for d in chosen.dates]
-    run = RunReport(len(table), int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen)
+    run = RunReport(len(table), int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
+                    grid.day_count > 0)
     return run, tasks
 
 

@@ -73,12 +73,13 @@ def write_index(folder, station, run, summaries, sources):
     the files read."""
     parts = ["<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
     if run is not None:
-        parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>", _months_line(run.months),
-                  "<h2>Overview</h2>",
-                  '<p class="note">One row per day, one column per minute (time of day from the Time column); '
-                  "white where there is no record.</p>",
-                  figure(FLAGS_FILE, "Worst flag of each record")]
-        parts += [figure(carpet_file(title), caption) for title, caption, _, _ in QUANTITIES]
+        parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>", _months_line(run.months)]
+        if run.carpets:
+            parts += ["<h2>Overview</h2>",
+                      '<p class="note">One row per day, one column per time step of the records (a minute for '
+                      "one-minute records; time of day from the Time column); white where there is no record.</p>",
+                      figure(FLAGS_FILE, "Worst flag of each record")]
+            parts += [figure(carpet_file(title), caption) for title, caption, _, _ in QUANTITIES]
         parts += ["<h2>Daily flag rates per test</h2>",
                   rates_section(run.rates, {m: month_page(*m) for m in run.months},
                                 {d: day_page(d) for d in run.chosen.dates}),
