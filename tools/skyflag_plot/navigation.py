@@ -33,6 +33,19 @@ def _neighbours(items, item):
     return (items[at - 1] if at > 0 else None), (items[at + 1] if at + 1 < len(items) else None)
 
 
+def _days_of(year, month):
+    return [year * 10000 + month * 100 + day for day in range(1, calendar.monthrange(year, month)[1] + 1)]
+
+
+def _area(year, month, date, drawn):
+    """The clickable panel of a day drawn in full; for another day, a hint of how to draw it."""
+    coords = ",".join(map(str, month_figure.panel_box(year, month, to_date(date))))
+    if drawn:
+        return (f'<area shape="rect" coords="{coords}" href="{href(day_page(date))}" alt="{escape(day_label(date))}" '
+                f'title="full plots of {escape(day_label(date))}">')
+    return f'<area shape="rect" coords="{coords}" alt="" title="no full plots: skyflag-plot --days {date} ...">'
+
+
 def write_month_page(folder, station, months, year, month, rates, chosen):
     """months: every (year, month) of the run; chosen: ChosenDays."""
     before, after = _neighbours(months, (year, month))
@@ -40,10 +53,7 @@ def write_month_page(folder, station, months, year, month, rates, chosen):
     links.append((month_page(*before), f"◂ {calendar.month_abbr[before[1]]} {before[0]}") if before else None)
     links.append((month_page(*after), f"{calendar.month_abbr[after[1]]} {after[0]} ▸") if after else None)
     drawn = [d for d in chosen.dates if (d // 10000, d // 100 % 100) == (year, month)]
-    areas = "".join(
-        f'<area shape="rect" coords="{",".join(map(str, month_figure.panel_box(year, month, to_date(d))))}" '
-        f'href="{href(day_page(d))}" alt="{escape(day_label(d))}" title="full plots of {escape(day_label(d))}">'
-        for d in drawn)
+    areas = "".join(_area(year, month, d, d in drawn) for d in _days_of(year, month))
     picture = month_picture(year, month)
     parts = [nav([l for l in links if l]),
              f'<p class="note">{escape(chosen.note)}'
