@@ -144,8 +144,9 @@ def test_interrupted_batch_is_resumed_without_running_finished_stations_again(sk
     slow.write_text(f"#!/bin/sh\nsleep 0.2\nexec '{skyflag}' \"$@\"\n")
     slow.chmod(0o755)
     summary = tmp_path / "summary"
-    batch = subprocess.Popen([str(BATCH), "-j", "2", "--skyflag", str(slow), "-o", str(summary), *map(str, directories)],
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    command = [BATCH, "-j", 2, "--skyflag", slow, "-o", summary, *directories]
+    batch = subprocess.Popen(list(map(str, command)), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
     parallel = parallel_of(batch)
     wait_for_a_finished_job(summary / "skyflag-batch.joblog")
     os.kill(parallel, signal.SIGTERM)
