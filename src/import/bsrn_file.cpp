@@ -87,7 +87,7 @@ int BsrnParser::whole_number(std::string_view line, std::size_t begin, std::size
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         refuse(std::string(what) + " in columns " + std::to_string(begin + 1) + "-" + std::to_string(end) +
-               " is not a whole number: " + quoted(field_text(line, begin, end)));
+               " is not a whole number: " + quote(field_text(line, begin, end)));
     }
     return value;
 }
@@ -96,7 +96,7 @@ int BsrnParser::whole_number(std::string_view line, std::size_t begin, std::size
 int BsrnParser::record_number(std::string_view line) const {
     const std::string_view id = trimmed(line);
     if (id.size() != 6 || (id[1] != 'U' && id[1] != 'C')) {
-        refuse(quoted(line) + " is not a logical-record header (*U followed by 4 digits, or *C)");
+        refuse(quote(line) + " is not a logical-record header (*U followed by 4 digits, or *C)");
     }
     return whole_number(id, 2, 6, "logical-record number");
 }
@@ -121,7 +121,7 @@ void BsrnParser::coordinate_line(std::string_view line) {
         const std::size_t end = at == std::string_view::npos ? at : line.find(' ', at);
         const MeasuredValue v = read_measured_value(at == std::string_view::npos ? std::string_view() : line.substr(at, end - at));
         if (v.kind != MeasuredValue::Kind::Number) {
-            refuse("LR0004 line 6 must give latitude + 90, longitude + 180 and altitude, not " + quoted(line));
+            refuse("LR0004 line 6 must give latitude + 90, longitude + 180 and altitude, not " + quote(line));
         }
         number = v.value;
         at = end;
@@ -159,7 +159,7 @@ void BsrnParser::store(std::string_view line, std::size_t minute, std::span<cons
         const MeasuredValue v = read_measured_value(field_text(line, field.begin, field.end));
         if (v.kind == MeasuredValue::Kind::NotANumber) {
             refuse(std::string(field.name) + " in columns " + std::to_string(field.begin + 1) + "-" +
-                   std::to_string(field.end) + " is not a number: " + quoted(v.text));
+                   std::to_string(field.end) + " is not a number: " + quote(v.text));
         }
         // Temperature and humidity also mark a missing value as -99.9.
         const bool missing = v.kind == MeasuredValue::Kind::Missing || (v.value == -99.9 && (field.quantity == Quantity::Ta ||

@@ -41,7 +41,6 @@ void ConvertedFile::write_row(UtcMinute t, std::span<const std::string_view> val
     append_integer(line_, 3, c.minute);
     for (std::string_view value : values) append_right_justified(line_, value.empty() ? kMissingText : value);
     out_.write_record(line_);
-    ++rows_;
 }
 
 }  // namespace skyflag

@@ -25,12 +25,10 @@ public:
     void write_row(UtcMinute t, std::span<const std::string_view> values);
     // Writes what is buffered; refuses (FatalError) a failed write.
     void close() { out_.close(); }
-    long rows() const { return rows_; }
 
 private:
     OutputFile out_;
     std::string line_;
-    long rows_ = 0;
 };
 
 }  // namespace skyflag

@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kLongestQuote = 60;
 }
 
-std::string quoted(std::string_view text) {
+std::string quote(std::string_view text) {
     std::string out = "'";
     for (std::size_t i = 0; i < text.size() && i < kLongestQuote; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -27,7 +27,7 @@ private:
 
 // A text of an input as a message quotes it: between single quotes, control characters written as \t or \xNN,
 // and cut after 60 characters ("...").
-std::string quoted(std::string_view text);
+std::string quote(std::string_view text);
 
 // An input file refused at a line ("FILE:LINE: what"), or as a whole when line is 0 ("FILE: what").
 [[noreturn]] inline void refuse_input(const std::string& file, long line, const std::string& what) {

@@ -49,8 +49,8 @@ void write_file_list(const std::string& path, const std::vector<std::string>& en
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i];
         if (entry.size() > kLongestEntry || entry.front() == ' ' || entry.back() == ' ') {
-            refuse_input(files[i], 0, "skyflag.dir cannot list '" + entry +
-                                          "': its entries hold at most 80 characters, without blanks at either end");
+            refuse_input(files[i], 0, "skyflag.dir cannot list " + quote(entry) +
+                                          ": its entries hold at most 80 characters, without blanks at either end");
         }
         list.write_record(entry);
     }

@@ -77,7 +77,6 @@ std::string_view field_name(Quantity q) { return kQuantityTexts[number_of(q)].na
 std::string_view description(Quantity q) { return kQuantityTexts[number_of(q)].description; }
 bool is_pyrgeometer_temperature(Quantity q) { return number_of(q) >= number_of(Quantity::LWdTc); }
 bool is_temperature(Quantity q) { return q == Quantity::Ta || is_pyrgeometer_temperature(q); }
-bool is_irradiance(Quantity q) { return number_of(q) <= number_of(Quantity::LWup); }
 
 std::span<const ColumnNames> names_table() { return kTable; }
 

@@ -20,7 +20,6 @@ std::string_view field_name(Quantity q);
 std::string_view description(Quantity q);
 bool is_temperature(Quantity q);
 bool is_pyrgeometer_temperature(Quantity q);
-bool is_irradiance(Quantity q);
 
 // A kind of column a table can hold: the time, or a quantity; the direct beam comes at normal incidence or on the
 // horizontal.

@@ -74,18 +74,18 @@ Site parse_site_option(std::string_view text) {
         if (count == 3 || part.empty() || result.ec != std::errc() || result.ptr != part.data() + part.size() ||
             !std::isfinite(value)) {
             throw ImportError(ImportStatus::Usage, "--site takes LAT,LON or LAT,LON,ELEV (degrees north, degrees east, "
-                                                   "metres), not " + quoted(text));
+                                                   "metres), not " + quote(text));
         }
         *parts[count++] = value;
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
     if (count < 2) {
-        throw ImportError(ImportStatus::Usage, "--site takes LAT,LON or LAT,LON,ELEV, not " + quoted(text));
+        throw ImportError(ImportStatus::Usage, "--site takes LAT,LON or LAT,LON,ELEV, not " + quote(text));
     }
     if (!valid_latitude(*site.latitude) || !valid_longitude(*site.longitude)) {
         throw ImportError(ImportStatus::Usage, "--site: latitude must lie within -90..90 and longitude within -180..180 "
-                                               "(degrees east, west negative), not " + quoted(text));
+                                               "(degrees east, west negative), not " + quote(text));
     }
     return site;
 }

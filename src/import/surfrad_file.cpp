@@ -66,7 +66,7 @@ SurfradStation check_surfrad_file(LineReader& in, Timeline& timeline) {
     const auto site = read_surfrad_station_line(line);
     if (!site) {
         refuse_input(in.name(), 2, "not a SURFRAD station line (latitude, longitude, elevation 'm version' number): " +
-                                       quoted(line));
+                                       quote(line));
     }
     station.site = *site;
     std::array<std::string_view, kValues> w;
@@ -78,12 +78,12 @@ SurfradStation check_surfrad_file(LineReader& in, Timeline& timeline) {
         std::array<int, SurfradLayout::kWholeNumbers> n{};
         for (std::size_t i = 0; i < n.size(); ++i) {
             const auto value = whole_number(w[i]);
-            if (!value) refuse_input(in.name(), in.line_number(), quoted(w[i]) + " is not a whole number");
+            if (!value) refuse_input(in.name(), in.line_number(), quote(w[i]) + " is not a whole number");
             n[i] = *value;
         }
         for (std::size_t i = n.size(); i < kValues; ++i) {
             if (read_measured_value(w[i]).kind == MeasuredValue::Kind::NotANumber) {
-                refuse_input(in.name(), in.line_number(), quoted(w[i]) + " is not a number");
+                refuse_input(in.name(), in.line_number(), quote(w[i]) + " is not a number");
             }
         }
         const CivilMinute t{n[SurfradLayout::kYearColumn - 1], n[SurfradLayout::kMonthColumn - 1],

@@ -35,7 +35,7 @@ std::string_view header_line(LineReader& in, Site& site) {
 
 std::string header_list(const std::vector<std::string_view>& cells) {
     std::string list;
-    for (std::string_view cell : cells) list += (list.empty() ? "" : ", ") + quoted(trimmed_cell(cell));
+    for (std::string_view cell : cells) list += (list.empty() ? "" : ", ") + quote(trimmed_cell(cell));
     return list;
 }
 
@@ -82,7 +82,7 @@ void HeaderReader::find_columns() {
         if (name.empty()) continue;
         cellOf_[k] = cell_named(cells_, name);
         if (cellOf_[k] == kNone) {
-            refuse("no column " + quoted(name) + " (--column " + std::string(names_of(kind).key) + "=" + name +
+            refuse("no column " + quote(name) + " (--column " + std::string(names_of(kind).key) + "=" + name +
                    "); the header has " + header_list(cells_));
         }
     }
@@ -93,8 +93,8 @@ void HeaderReader::find_columns() {
         if (chosen_[k]) continue;
         if (cellOf_[k] != kNone) {
             if (*kind == ColumnKind::Time) continue;  // the first time column counts
-            refuse("two columns for " + std::string(names_of(*kind).key) + ": " + quoted(trimmed_cell(cells_[cellOf_[k]])) +
-                   " and " + quoted(trimmed_cell(cells_[i])) + "; choose one with --column " +
+            refuse("two columns for " + std::string(names_of(*kind).key) + ": " + quote(trimmed_cell(cells_[cellOf_[k]])) +
+                   " and " + quote(trimmed_cell(cells_[i])) + "; choose one with --column " +
                    std::string(names_of(*kind).key) + "=NAME");
         }
         cellOf_[k] = i;
@@ -118,7 +118,7 @@ void HeaderReader::take_quantities() {
         const std::string_view unitText = split_unit(header).unit;
         const auto unit = read_unit(*row.quantity, unitText);
         if (!unit) {
-            refuse("the unit " + quoted(unitText) + " of column " + quoted(header) + " is not one of " +
+            refuse("the unit " + quote(unitText) + " of column " + quote(header) + " is not one of " +
                    std::string(description(*row.quantity)) + " (" + std::string(accepted_units(*row.quantity)) + ")");
         }
         layout_.quantities[number_of(*row.quantity)] = TableColumn{cell, std::string(header), *unit};
@@ -129,7 +129,7 @@ TableLayout HeaderReader::read() {
     const std::string_view line = header_line(in_, layout_.site);
     layout_.separator = separator_of(line);
     if (layout_.separator == '\0') {
-        refuse("no column separator (tab, comma or semicolon) in the header line " + quoted(line));
+        refuse("no column separator (tab, comma or semicolon) in the header line " + quote(line));
     }
     split_cells(line, layout_.separator, cells_);
     layout_.cells = cells_.size();

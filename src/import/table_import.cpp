@@ -22,8 +22,10 @@ public:
 
 private:
     const FormatImport& f_;
-    std::array<std::optional<TableColumn>, kQuantityCount + 1> first_;
-    std::array<std::string, kQuantityCount + 1> firstFile_;
+    std::array<std::optional<TableColumn>, kQuantityCount + 1> first_;  // by quantity number
+    // The first column of each unit switch, by quantity number; the four pyrgeometer temperatures share LWdTc's.
+    std::array<std::optional<TableColumn>, kQuantityCount + 1> unitReference_;
+    std::array<std::string, kQuantityCount + 1> unitFile_;
     std::optional<bool> directHorizontal_;
     std::vector<Quantity> columns_;
 };
@@ -35,18 +37,16 @@ void TableRun::add(const TableLayout& layout, const std::string& file) {
         const Quantity q = quantity_number(a);
         // The four pyrgeometer temperatures share one unit switch.
         const int unitOf = is_pyrgeometer_temperature(q) ? number_of(Quantity::LWdTc) : a;
-        if (!first_[a]) {
-            first_[a] = column;
-            firstFile_[a] = file;
+        if (!first_[a]) first_[a] = column;
+        if (!unitReference_[unitOf]) {
+            unitReference_[unitOf] = column;
+            unitFile_[unitOf] = file;
         }
-        if (!first_[unitOf]) {
-            first_[unitOf] = column;
-            firstFile_[unitOf] = file;
-        }
-        if (column->unit != first_[unitOf]->unit) {
-            refuse_input(file, 0, "column '" + column->header + "' is in " + std::string(unit_name(q, column->unit)) +
-                                      ", column '" + first_[unitOf]->header + "' of " + firstFile_[unitOf] + " in " +
-                                      std::string(unit_name(q, first_[unitOf]->unit)) +
+        const TableColumn& reference = *unitReference_[unitOf];
+        if (column->unit != reference.unit) {
+            refuse_input(file, 0, "column " + quote(column->header) + " is in " + std::string(unit_name(q, column->unit)) +
+                                      ", column " + quote(reference.header) + " of " + unitFile_[unitOf] + " in " +
+                                      std::string(unit_name(q, reference.unit)) +
                                       (unitOf == a ? "" : " (all pyrgeometer temperatures need one unit)"));
         }
         if (q == Quantity::DIR) {

@@ -30,7 +30,7 @@ void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink
     const std::string_view timeText = trimmed_cell(cells_[layout_.timeCell]);
     const auto t = parse_iso_time(timeText);
     if (!t) {
-        refuse_input(in.name(), in.line_number(), "time " + quoted(timeText) +
+        refuse_input(in.name(), in.line_number(), "time " + quote(timeText) +
                                                       " is not a date and time such as 2016-06-01T00:00 or "
                                                       "2016-06-01 00:00:00 (an offset such as +01:00 or Z may follow)");
     }
@@ -43,7 +43,7 @@ void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink
         const MeasuredValue v = read_measured_value(cells_[source->cell]);
         if (v.kind == MeasuredValue::Kind::NotANumber) {
             refuse_input(in.name(), in.line_number(),
-                         quoted(v.text) + " in column " + quoted(source->header) + " is not a number");
+                         quote(v.text) + " in column " + quote(source->header) + " is not a number");
         }
         if (v.kind == MeasuredValue::Kind::Number && source->unit == Unit::Pascal) {
             texts_[c] = shortest_text(v.value / 100.0, buffers_[c]);

@@ -70,6 +70,15 @@ TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
     dir.write("in/far.csv", "# latitude: -51.97\n# longitude: 4.93\n" + kCsv);
     expect_refusal({"-o", "work", "in/site.csv", "in/far.csv"}, 1,
                    "in/far.csv: lies at 51.97 S, 4.93 E, in/site.csv at 51.97 N, 4.93 E: one station per run");
+    dir.write("in/kelvin.csv", "# latitude: 51.97\n# longitude: 4.93\ntime,T2 [K]\n2016-06-01T00:02,290\n");
+    dir.write("in/celsius.csv", "# latitude: 51.97\n# longitude: 4.93\ntime,air_temperature\n2016-06-01T00:03,17\n");
+    expect_refusal({"-o", "work", "in/kelvin.csv", "in/celsius.csv"}, 1,
+                   "in/celsius.csv: column 'air_temperature' is in degrees Celsius, column 'T2 [K]' of in/kelvin.csv in "
+                   "kelvin");
+    dir.write("in/" + std::string(77, 'x') + ".csv", "# latitude: 51.97\n# longitude: 4.93\n" + kCsv);
+    expect_refusal({"-o", "work", "in/" + std::string(77, 'x') + ".csv"}, 1,
+                   "in/" + std::string(77, 'x') + ".csv: skyflag.dir cannot list '" + std::string(60, 'x') +
+                       "...': its entries hold at most 80 characters, without blanks at either end");
     dir.write("in/repeat.csv", "# latitude: 51.97\n# longitude: 4.93\ntime,ghi\n2016-06-01T00:01,1\n2016-06-01T00:01,2\n");
     expect_refusal({"-o", "work", "in/repeat.csv"}, 1,
                    "in/repeat.csv:5: time 2016-06-01 00:01 does not come after 2016-06-01 00:01: the rows must be in "

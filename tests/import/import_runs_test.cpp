@@ -78,6 +78,30 @@ TEST_F(ImportRun, GzippedCsvWithSiteOptionGivesTheSameRunAsTheOriginalFile) {
     EXPECT_EQ(configuration[11], "1              a1: real column of GSW, global shortwave, downward (input: 'GHI')");
 }
 
+TEST_F(ImportRun, TableOfSomeQuantitiesMapsThemWithTheirUnits) {
+    dir.write("in/some.csv", "# latitude: 37.7\n# longitude: -105.92\n"
+                             "time,ghi,uw_dometemp (K),RH (1),pressure (kPa),direct_h\n"
+                             "2016-01-01T18:00,590.2,270.1,0.399,77.80,500\n"
+                             "2016-01-01T18:01,591.0,270.2,0.401,77.81,\n");
+    import_and_run({"-o", "some", "in/some.csv"}, "some");
+    const auto lines = lines_of_text(output("some", "skyflag.cnf"));
+    const auto value = [&](std::size_t i) { return lines[i].substr(0, lines[i].find("  ")); };
+    EXPECT_EQ(value(5), "5") << "numrel";
+    // a1..a7, a8 and rhf, a9 and pflg, a10..a13, tflg, tdflg, tslim, dirflg
+    const std::vector<std::string> columns = {"1", "0", "2", "0", "0", "0", "0", "3 1", "4 1", "0", "0", "0", "5",
+                                              "1", "0", "0.0", "1"};
+    for (std::size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(value(11 + i), columns[i]) << lines[11 + i];
+    EXPECT_EQ(lines[12], "0              a2: real column of DIF, diffuse shortwave: not in the input (0 = not measured)");
+    EXPECT_EQ(lines_of_text(dir.read("some/data/some.dat")),
+              (std::vector<std::string>{"year mo dy hr mi     GSW     DIR      RH     Prs   LWuTd",
+                                        "2016  1  1 18  0   590.2     500   0.399   77.80   270.1",
+                                        "2016  1  1 18  1   591.0   -9999   0.401   77.81   270.2"}));
+    const auto records = lines_of_text(output("some", "20160101.qdat"));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].substr(106, 10), "     778.0") << "Prs converted from kPa";
+    EXPECT_EQ(records[1].substr(146, 10), "     270.1") << "LWuTd in kelvin";
+}
+
 // Z and AU of every record: time and site read right, whatever the values.
 std::vector<std::string> times_and_sun(const std::string& records) {
     std::vector<std::string> kept;

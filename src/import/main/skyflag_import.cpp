@@ -28,14 +28,14 @@ int main(int argc, char* argv[]) {
             skyflag::parse_import_command(std::vector<std::string>(argv + (argc > 0), argv + argc));
         if (command.action == skyflag::ImportCommand::Action::Help) {
             std::fputs(skyflag::import_help().c_str(), stdout);
-            return 0;
+            return static_cast<int>(ImportStatus::Done);
         }
         if (command.action == skyflag::ImportCommand::Action::Version) {
             std::printf("skyflag-import %s\n", skyflag::kSkyflagVersion);
-            return 0;
+            return static_cast<int>(ImportStatus::Done);
         }
         print_report(skyflag::run_import(command.request));
-        return 0;
+        return static_cast<int>(ImportStatus::Done);
     } catch (const skyflag::ImportError& error) {
         std::fprintf(stderr, "skyflag-import: %s\n", error.what());
         if (error.status() == ImportStatus::Usage) std::fprintf(stderr, "%s\n", skyflag::kImportUsage);
