@@ -34,8 +34,8 @@ Verdict verdict_of(OperatorChoice choice) {
 class DataFileRun {
 public:
     DataFileRun(const std::string& entry, const Settings& settings, Console& console, RunOutputs& outputs,
-                RecordCycleState& state)
-        : entry_(entry), s_(settings), console_(console), out_(outputs), st_(state),
+                RecordCycleState& state, ListControl& control)
+        : entry_(entry), s_(settings), console_(console), out_(outputs), st_(state), control_(control),
           perFileVariant_(output_variant(settings.dyflg)) {}
 
     FileOutcome run();
@@ -49,12 +49,14 @@ private:
     Verdict decode_record();
     void process_record();
     void finish();
+    void end_early();
 
     const std::string& entry_;
     const Settings& s_;
     Console& console_;
     RunOutputs& out_;
     RecordCycleState& st_;
+    ListControl& control_;
     OutputVariant perFileVariant_;
     std::unique_ptr<InputFile> data_;
     std::unique_ptr<OutputFile> perFile_;
@@ -68,6 +70,8 @@ void DataFileRun::open_data_file() {
     const std::string name = file_system_name(joined);
     data_ = InputFile::open(name);
     if (!data_) throw FatalError(FatalCode::OpenFailed, name);
+    control_.currentFile = name;
+    control_.currentRecords = 0;
     write_free(console_, {"   Opened Infile: ", joined});
 }
 
@@ -126,10 +130,12 @@ void DataFileRun::process_record() {
     compute_solar_position(s_, r);
     run_record_tests(s_, st_.lineSet, r, st_.counters);
     out_.lines.add(r, st_.lineSet, perFile_.get(), perFileVariant_);
+    ++control_.currentRecords;
 }
 
 FileOutcome DataFileRun::record_cycle() {
     for (;;) {
+        if (control_.stop.made()) return FileOutcome::Stopped;
         if (read_line_set(*data_, s_, st_.lineSet) == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
         st_.counters.bump(totn);
         st_.record.qc.fill(0);
@@ -147,6 +153,15 @@ void DataFileRun::finish() {
     out_.lines.drain();
     if (perFile_) perFile_->close();
     write_summary_row(out_.summary, st_.record.Date, st_.counters, rowBuffer_);
+    ++control_.finishedFiles;
+    control_.currentFile.clear();
+}
+
+// The run ends inside the file: every record handed over reaches its outputs, and the per-file output is closed
+// so that a failed last write is reported.
+void DataFileRun::end_early() {
+    out_.lines.drain();
+    if (perFile_) perFile_->close();
 }
 
 FileOutcome DataFileRun::run() {
@@ -161,19 +176,19 @@ FileOutcome DataFileRun::run() {
         out_.lines.drain();  // the records before the fault reach their files
         throw;
     }
-    if (outcome == FileOutcome::RunEnded) {
-        out_.lines.drain();
+    if (outcome != FileOutcome::Finished) {
+        end_early();
         return outcome;
     }
     finish();
-    return FileOutcome::Finished;
+    return outcome;
 }
 
 }  // namespace
 
 FileOutcome process_data_file(const std::string& entry, const Settings& settings, Console& console,
-                              RunOutputs& outputs, RecordCycleState& state) {
-    return DataFileRun(entry, settings, console, outputs, state).run();
+                              RunOutputs& outputs, RecordCycleState& state, ListControl& control) {
+    return DataFileRun(entry, settings, console, outputs, state, control).run();
 }
 
 }  // namespace skyflag

@@ -9,16 +9,19 @@ namespace {
 constexpr std::size_t kEntryWidth = 80;
 }
 
-ListOutcome process_file_list(LineSource& list, const Settings& settings, Console& console, RunOutputs& outputs) {
+ListOutcome process_file_list(LineSource& list, const Settings& settings, Console& console, RunOutputs& outputs,
+                              ListControl& control) {
     RecordCycleState state;
     std::string_view line;
-    while (list.next_line(line)) {
+    while (!control.stop.made() && list.next_line(line)) {
         const std::string entry = read_text(line, kEntryWidth, kEntryWidth);
-        if (process_data_file(entry, settings, console, outputs, state) == FileOutcome::RunEnded) {
-            return ListOutcome::RunEnded;
+        switch (process_data_file(entry, settings, console, outputs, state, control)) {
+            case FileOutcome::Finished: break;
+            case FileOutcome::RunEnded: return ListOutcome::RunEnded;
+            case FileOutcome::Stopped: return ListOutcome::Stopped;
         }
     }
-    return ListOutcome::Exhausted;
+    return control.stop.made() ? ListOutcome::Stopped : ListOutcome::Exhausted;
 }
 
 }  // namespace skyflag

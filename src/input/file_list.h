@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <string>
+
 #include "input/date_time.h"
 #include "core/line_set.h"
 #include "output/qc_output.h"
@@ -29,11 +32,36 @@ struct RecordCycleState {
     FileCounters counters;
 };
 
-enum class ListOutcome { Exhausted, RunEnded };
+// A request to stop the run early, looked at before every data file and every record. It is set from a signal
+// handler (to the signal's number), hence a lock-free atomic.
+class StopRequest {
+public:
+    explicit StopRequest(const std::atomic<int>& signal) : signal_(signal) {}
+    bool made() const { return signal_.load(std::memory_order_relaxed) != 0; }
+
+private:
+    const std::atomic<int>& signal_;
+};
+
+// What the run driver and the file list share besides the files: the request to stop, and how far the list got
+// (the data files finished, each with its summary row, and the data file in progress with the number of its
+// records handed to the outputs).
+struct ListControl {
+    explicit ListControl(StopRequest stopRequest) : stop(stopRequest) {}
+
+    StopRequest stop;
+    int finishedFiles = 0;
+    std::string currentFile;  // empty between two data files
+    long currentRecords = 0;
+};
+
+enum class ListOutcome { Exhausted, RunEnded, Stopped };
 
 // Processes every data file of the list in order: each is opened under the data directory, its records are
-// decoded, tested and written, and its summary row is appended at its end. Returns when the list is exhausted
-// or the run has been ended inside a data file.
-ListOutcome process_file_list(LineSource& list, const Settings& settings, Console& console, RunOutputs& outputs);
+// decoded, tested and written, and its summary row is appended at its end. Returns when the list is exhausted,
+// the run has been ended inside a data file, or a stop request was found at a record boundary: every record
+// before it is then in the outputs, and the data file in progress gets no summary row.
+ListOutcome process_file_list(LineSource& list, const Settings& settings, Console& console, RunOutputs& outputs,
+                              ListControl& control);
 
 }  // namespace skyflag

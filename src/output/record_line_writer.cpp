@@ -1,5 +1,9 @@
 #include "output/record_line_writer.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include "textio/fatal_error.h"
 
 namespace skyflag {
@@ -7,12 +11,24 @@ namespace skyflag {
 namespace {
 constexpr std::size_t kBatchSize = 256;
 constexpr std::string_view kRecordEnd = "\r\n";
+
+// Starts a thread that takes no asynchronous signal: a signal that stops the run is the main thread's to handle,
+// at a record boundary, while the worker only formats.
+template <typename Function>
+std::thread start_without_signals(Function function) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    std::thread thread(std::move(function));  // inherits the blocked mask
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return thread;
+}
 }  // namespace
 
 RecordLineWriter::RecordLineWriter(const Settings& settings, OutputFile* combined, OutputVariant combinedVariant)
     : settings_(settings), combined_(combined), combinedVariant_(combinedVariant) {
     for (Batch& batch : batches_) batch.records.resize(kBatchSize);
-    worker_ = std::thread([this] { format_batches(); });
+    worker_ = start_without_signals([this] { format_batches(); });
 }
 
 RecordLineWriter::~RecordLineWriter() {

@@ -1,5 +1,7 @@
 #include "run/run_driver.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,8 @@
 #include "output/qc_output.h"
 #include "run/config_reader.h"
 #include "run/derive_settings.h"
+#include "run/stop_signals.h"
+#include "run/working_directory_lock.h"
 #include "textio/free_form_write.h"
 #include "textio/input_file.h"
 #include "textio/output_file.h"
@@ -57,9 +61,8 @@ bool read_settings(Console& console, Settings& settings) {
     return outcome == ConfigOutcome::Read;
 }
 
-}  // namespace
-
-int run_skyflag(Console& console) {
+// The run from the summary file to the end of the file list; returns the exit status.
+int run_in_working_directory(Console& console, ListControl& control) {
     RunWideFiles files;
     write_summary_header(files.summary);
 
@@ -82,9 +85,41 @@ int run_skyflag(Console& console) {
     }
     RecordLineWriter lines(settings, files.combined.get(), combinedVariant);
     RunOutputs outputs{files.summary, format, lines};
-    const ListOutcome outcome = process_file_list(*fileList, settings, console, outputs);
+    const ListOutcome outcome = process_file_list(*fileList, settings, console, outputs, control);
     fileList.reset();
     return files.end_of_run(outcome == ListOutcome::Exhausted ? 0 : 1);
+}
+
+std::string counted(long count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+std::string stopped_run_message(int signal, const ListControl& control) {
+    std::string message = "skyflag: interrupted by signal " + std::to_string(signal) +
+                          "; outputs hold the complete records of " + counted(control.finishedFiles, "data file");
+    if (!control.currentFile.empty() && control.currentRecords > 0) {
+        message += " and " + counted(control.currentRecords, "record") + " of " + control.currentFile;
+    }
+    return message;
+}
+
+}  // namespace
+
+int run_skyflag(Console& console) {
+    const WorkingDirectoryLock lock;
+    if (lock.held_by_another_run()) {
+        std::error_code unknown;
+        std::fprintf(stderr, "skyflag: another run is working in %s (its skyflag.cnf is locked); this run ends "
+                     "without touching any file\n", std::filesystem::current_path(unknown).c_str());
+        return 1;
+    }
+    StopSignals stopSignals;
+    ListControl control{StopRequest(stopSignals.request())};
+    const int status = run_in_working_directory(console, control);
+    if (stopSignals.received() != 0) {
+        stopSignals.end_by_received_signal(stopped_run_message(stopSignals.received(), control));
+    }
+    return status;
 }
 
 }  // namespace skyflag

@@ -1,5 +1,10 @@
 #include "textio/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "textio/fatal_error.h"
 
 namespace skyflag {
@@ -8,16 +13,16 @@ namespace {
 constexpr std::size_t kFlushAt = 1 << 16;
 }
 
-OutputFile::OutputFile(std::string path) : file_(std::fopen(path.c_str(), "wb")), name_(std::move(path)) {
-    if (file_ == nullptr) throw FatalError(FatalCode::OpenFailed, name_);
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+OutputFile::OutputFile(std::string path)
+    : descriptor_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), name_(std::move(path)) {
+    if (descriptor_ < 0) throw FatalError(FatalCode::OpenFailed, name_);
     buffer_.reserve(kFlushAt + 4096);
 }
 
 OutputFile::~OutputFile() {
-    if (file_ == nullptr) return;
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    std::fclose(file_);
+    if (descriptor_ < 0) return;
+    write_lines(buffer_);
+    ::close(descriptor_);
 }
 
 void OutputFile::write_record(std::string_view text) {
@@ -33,25 +38,44 @@ void OutputFile::write_records(std::string_view text) {
         return;
     }
     flush();  // a large block goes to the file as it is, after what was buffered before it
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw FatalError(FatalCode::WriteFailed, name_);
+    if (!write_lines(text)) throw FatalError(FatalCode::WriteFailed, name_);
+}
+
+bool OutputFile::write_lines(std::string_view text) {
+    if (failed_) return false;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(descriptor_, text.data() + written, text.size() - written);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            const std::size_t lastLineEnd = text.substr(0, written).rfind('\n');
+            size_ += lastLineEnd == std::string_view::npos ? 0 : static_cast<std::int64_t>(lastLineEnd + 1);
+            // A device (the null device, a full one) has no length to cut: a failure here changes nothing.
+            [[maybe_unused]] const int cut = ::ftruncate(descriptor_, size_);
+            failed_ = true;
+            return false;
+        }
+    }
+    size_ += static_cast<std::int64_t>(text.size());
+    return true;
 }
 
 void OutputFile::flush() {
     if (buffer_.empty()) return;
-    const std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    if (written != buffer_.size()) {
-        buffer_.clear();  // the failed block is not written again when the run unwinds
-        throw FatalError(FatalCode::WriteFailed, name_);
-    }
-    buffer_.clear();
+    const bool written = write_lines(buffer_);
+    buffer_.clear();  // a failed block is not written again when the run unwinds
+    if (!written) throw FatalError(FatalCode::WriteFailed, name_);
 }
 
 void OutputFile::close() {
-    if (file_ == nullptr) return;
+    if (descriptor_ < 0) return;
     flush();
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (std::fclose(file) != 0) throw FatalError(FatalCode::WriteFailed, name_);
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    if (::close(descriptor) != 0 && errno != EINTR) throw FatalError(FatalCode::WriteFailed, name_);
 }
 
 }  // namespace skyflag

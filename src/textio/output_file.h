@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "textio/record_stream.h"
 
@@ -10,7 +10,9 @@ namespace skyflag {
 
 // An output text file, created or replaced. Every record ends with carriage return + line feed. Records are
 // buffered and written in large blocks; a write that fails ends the run (FatalError WriteFailed naming the file),
-// and whatever was written before reaches the file on every way the run ends.
+// and whatever was written before reaches the file on every way the run ends. The file never ends inside a
+// line: when a full disk or a file-size limit lets only part of a block through, the file is cut back to the last
+// whole line it took.
 class OutputFile final : public RecordSink {
 public:
     // Creates (or replaces) the file; throws FatalError(OpenFailed) when it cannot be created.
@@ -28,10 +30,15 @@ public:
 
 private:
     void flush();
+    // Writes whole lines to the file; false, with the file cut back to its last whole line, when not all of
+    // them could be written. Nothing is written after a failure.
+    bool write_lines(std::string_view text);
 
-    std::FILE* file_;
+    int descriptor_;
     std::string name_;
     std::string buffer_;
+    std::int64_t size_ = 0;  // bytes in the file, all of them whole lines
+    bool failed_ = false;
 };
 
 }  // namespace skyflag

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -29,7 +30,9 @@ public:
     }
     std::string read(const std::string& name) const {
         std::ifstream in(root_ / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream text;  // in one block: fast also for files of megabytes in a sanitizer build
+        text << in.rdbuf();
+        return text.str();
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(root_ / name); }
 

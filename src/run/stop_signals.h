@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <string>
+
+namespace skyflag {
+
+// The signals an operator, a shutdown or a job scheduler sends to end a run early (SIGINT, SIGTERM, SIGHUP) ask
+// the run to stop at the next record boundary, so that every output ends with a whole line. While an object of
+// this class lives:
+// - each of the three that was not ignored when it was made is caught: the first one sets the stop request and
+//   makes the keyboard read as closed (a wait for the operator ends, a prompt reads as "end the run"); a second
+//   one ends the process at once, by that signal;
+// - SIGXFSZ is ignored, so that a file-size limit reached in the middle of a run is a failed write (error 9)
+//   instead of the end of the process.
+// The signal dispositions found at the start are restored when the object goes.
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The number of the signal that asked the run to stop; 0 while none came.
+    const std::atomic<int>& request() const;
+    int received() const { return request().load(); }
+
+    // After the clean-up of a stopped run: shows `message` on standard error, writes what the standard streams
+    // hold, and ends the process by the signal received, as if it had not been caught, so that a calling shell
+    // or scheduler sees the run killed by it.
+    [[noreturn]] void end_by_received_signal(const std::string& message);
+
+private:
+    static constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, kStopSignals.size()> previous_{};
+    struct sigaction previousFileSize_{};
+};
+
+}  // namespace skyflag

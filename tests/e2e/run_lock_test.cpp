@@ -1,0 +1,104 @@
+// One run per working directory: while a run goes on (here: waiting at a date prompt), a second run started in
+// the same directory says so, names the directory and ends with status 1, leaving every file as it was; the
+// first run then ends as if alone. The lock goes with the process, however it ends.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "support/spawned_run.h"
+#include "support/station_run.h"
+
+namespace skyflag {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RealDay;
+using testing::SpawnedRun;
+using testing::SpawnOptions;
+using testing::StationRun;
+
+// Every file of a folder, its content and the time it was last changed (in nanoseconds).
+std::map<std::string, std::pair<std::string, long long>> snapshot(const testing::ScratchDir& dir) {
+    std::map<std::string, std::pair<std::string, long long>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
+        struct stat status{};
+        stat(entry.path().c_str(), &status);
+        const std::string name = fs::relative(entry.path(), dir.root()).string();
+        files[name] = {entry.is_regular_file() ? dir.read(name) : "",
+                       status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+    }
+    return files;
+}
+
+// A run of two data files whose second asks the operator about a date out of range at its record 150.
+class RunLock : public ::testing::Test {
+protected:
+    void prepare(StationRun& run) const {
+        auto second = run.realDay.records(600, 300);
+        second[150] = RealDay::with(second[150], RealDay::Year, "2101");
+        run.dir.write("data/a.dat", run.day(0, 600));
+        run.dir.write("data/b.dat", run.realDay.file(second));
+        run.dir.write("skyflag.cnf", run.config.text());
+        run.dir.write("skyflag.dir", "a.dat\nb.dat\n");
+    }
+    // Starts the first run and waits until it asks the operator.
+    std::unique_ptr<SpawnedRun> start_first_run() {
+        prepare(shared);
+        SpawnOptions options;
+        options.keyboardHeldOpen = true;
+        auto run = std::make_unique<SpawnedRun>(shared.dir, options);
+        EXPECT_TRUE(run->wait_for_console("end program (e)?"));
+        return run;
+    }
+
+    StationRun shared;
+};
+
+TEST_F(RunLock, SecondRunInTheSameDirectoryTouchesNothing) {
+    const auto first = start_first_run();
+    const auto before = snapshot(shared.dir);
+    const testing::RunResult second = testing::run_skyflag(shared.dir, "e\n");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.console, "");
+    EXPECT_EQ(second.errors, "skyflag: another run is working in " + fs::canonical(shared.dir.root()).string() +
+                                 " (its skyflag.cnf is locked); this run ends without touching any file\n");
+    EXPECT_TRUE(snapshot(shared.dir) == before);
+
+    first->type("e\n");
+    EXPECT_EQ(first->wait().status, 1);
+    StationRun alone;
+    prepare(alone);
+    ASSERT_EQ(testing::run_skyflag(alone.dir, "e\n").status, 1);
+    for (const auto& entry : fs::directory_iterator(alone.dir.root())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(shared.dir.read(name) == alone.dir.read(name)) << name << " differs from a run alone";
+        }
+    }
+}
+
+TEST_F(RunLock, GoesWithTheProcess) {
+    const auto first = start_first_run();
+    first->send(SIGKILL);
+    EXPECT_EQ(first->wait().signal, SIGKILL);
+    const testing::RunResult second = testing::run_skyflag(shared.dir, "c\n");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.errors, "");
+    EXPECT_EQ(shared.lines_of("skyflag.asc"), 3u);
+}
+
+// Runs in two directories go on side by side.
+TEST_F(RunLock, HoldsOnlyItsOwnDirectory) {
+    const auto first = start_first_run();
+    StationRun other;
+    prepare(other);
+    const testing::RunResult second = testing::run_skyflag(other.dir, "c\n");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.errors, "");
+}
+
+}  // namespace
+}  // namespace skyflag
