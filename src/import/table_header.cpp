@@ -1,5 +1,7 @@
 #include "import/table_header.h"
 
+#include <algorithm>
+
 #include "import/import_error.h"
 #include "import/table_cells.h"
 
@@ -73,7 +75,8 @@ private:
     TableLayout layout_;
 };
 
-// Columns named by --column first, then every other column whose name is in the names table.
+// Columns named by --column first, then every other column whose name is in the names table (a column named by
+// --column feeds its kind only).
 void HeaderReader::find_columns() {
     cellOf_.fill(kNone);
     for (const auto& [kind, name] : choices_) {
@@ -88,7 +91,7 @@ void HeaderReader::find_columns() {
     }
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         const auto kind = kind_by_name(split_unit(cells_[i]).name);
-        if (!kind) continue;
+        if (!kind || std::find(cellOf_.begin(), cellOf_.end(), i) != cellOf_.end()) continue;
         const int k = static_cast<int>(*kind);
         if (chosen_[k]) continue;
         if (cellOf_[k] != kNone) {

@@ -126,6 +126,12 @@ TEST_F(Table, ColumnOptionsChooseRenameAndLeaveOut) {
     EXPECT_TRUE(layout.directHorizontal);
     EXPECT_FALSE(layout.quantities[number_of(Quantity::Ta)]) << "left out";
     EXPECT_FALSE(header(text, {{ColumnKind::Time, "when"}}).directHorizontal) << "DNI wins unless chosen";
+    const TableLayout swapped = header("time,GHI,DNI\n", {{ColumnKind::Direct, "GHI"}, {ColumnKind::Global, "DNI"}});
+    EXPECT_EQ(swapped.quantities[number_of(Quantity::GSW)]->cell, 2u);
+    EXPECT_EQ(swapped.quantities[number_of(Quantity::DIR)]->cell, 1u);
+    const TableLayout renamed = header("time,GHI,DIR\n", {{ColumnKind::Global, "DIR"}});
+    EXPECT_EQ(renamed.quantities[number_of(Quantity::GSW)]->cell, 2u);
+    EXPECT_FALSE(renamed.quantities[number_of(Quantity::DIR)]) << "a chosen column feeds its quantity only";
 }
 
 TEST_F(Table, HeaderRefusals) {
