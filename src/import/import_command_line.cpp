@@ -115,7 +115,16 @@ Options:
                           overrides or supplies the files' coordinates
   --column QUANTITY=NAME  the table column NAME holds QUANTITY (NAME empty: leave it out); QUANTITY is one of
                           )";
-    help += keys();
+    // The keys, wrapped under the option's text.
+    std::string line;
+    for (const ColumnNames& row : names_table()) {
+        if (line.size() + row.key.size() > 84) {
+            help += line + ",\n                          ";
+            line.clear();
+        }
+        line += (line.empty() ? "" : ", ") + std::string(row.key);
+    }
+    help += line;
     help += R"(
   --force                 write into a WORKDIR that holds other files (only the files written are replaced)
   -h, --help              this help
