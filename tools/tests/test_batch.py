@@ -149,6 +149,7 @@ def test_interrupted_batch_is_resumed_without_running_finished_stations_again(sk
                              stderr=subprocess.PIPE, text=True)
     parallel = parallel_of(batch)
     wait_for_a_finished_job(summary / "skyflag-batch.joblog")
+    time.sleep(0.3)  # into the next jobs: GNU parallel does not stop a job it is starting at that very moment
     os.kill(parallel, signal.SIGTERM)
     batch.communicate(timeout=60)
     assert batch.returncode == 1
