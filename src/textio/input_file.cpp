@@ -1,5 +1,9 @@
 #include "textio/input_file.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -45,7 +49,7 @@ bool InputFile::refill() {
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const std::size_t got = owned_ ? std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_) : read_line_of_stdin();
     if (got == 0) {
-        if (std::ferror(file_)) throw FatalError(FatalCode::ReadFailed, name_);
+        if (std::ferror(file_) || keyboardFailed_) throw FatalError(FatalCode::ReadFailed, name_);
         atEof_ = true;
         return false;
     }
@@ -53,16 +57,35 @@ bool InputFile::refill() {
     return true;
 }
 
-// The keyboard is read up to the next line feed only, so that a prompt's answer is taken as soon as it is typed.
+// The keyboard is read up to the next line feed only, so that a prompt's answer is taken as soon as it is typed;
+// and straight from its descriptor where it has one, so that nothing waits in a stream buffer.
 std::size_t InputFile::read_line_of_stdin() {
+    const int descriptor = fileno(file_);
     std::size_t got = 0;
     while (end_ + got < buffer_.size()) {
-        const int c = std::getc(file_);
+        const int c = descriptor >= 0 ? read_byte(descriptor) : std::getc(file_);
         if (c == EOF) break;
         buffer_[end_ + got++] = static_cast<char>(c);
         if (c == '\n') break;
     }
     return got;
+}
+
+// The wait for the operator is a poll before the read: a signal always ends a poll (it is never restarted), so
+// when a signal handler has put another file in the descriptor's place, the next poll and read go to that file.
+int InputFile::read_byte(int descriptor) {
+    unsigned char byte;
+    for (;;) {
+        pollfd ready{descriptor, POLLIN, 0};
+        if (poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
+        const ssize_t got = ::read(descriptor, &byte, 1);
+        if (got == 1) return byte;
+        if (got == 0) return EOF;
+        if (errno != EINTR) {
+            keyboardFailed_ = true;
+            return EOF;
+        }
+    }
 }
 
 bool InputFile::next_line(std::string_view& line) {

@@ -31,6 +31,7 @@ private:
     InputFile(std::FILE* file, std::string name, bool owned);
     bool refill();  // moves the unread rest to the front and reads more; false when nothing more came
     std::size_t read_line_of_stdin();
+    int read_byte(int descriptor);  // the next byte of the keyboard's descriptor, EOF at its end or on an error
 
     std::FILE* file_;
     std::string name_;
@@ -40,6 +41,7 @@ private:
     std::size_t end_ = 0;    // one past the last valid byte
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last record ended with a carriage return at the end of the buffer
+    bool keyboardFailed_ = false;  // reading the keyboard's descriptor failed
 };
 
 }  // namespace skyflag

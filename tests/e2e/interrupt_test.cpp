@@ -126,7 +126,8 @@ protected:
                               "; outputs hold the complete records of " + std::to_string(finished) + " data file" +
                               (finished == 1 ? "" : "s");
         if (currentRecords > 0) {
-            message += " and " + std::to_string(currentRecords) + " records of data/" + day_file(finished + 1);
+            message += " and " + std::to_string(currentRecords) + (currentRecords == 1 ? " record" : " records") +
+                       " of data/" + day_file(finished + 1);
         }
         EXPECT_EQ(run.errors(), message + "\n");
     }

@@ -102,11 +102,12 @@ public:
         ending_ = ending_of(raw);
         return true;
     }
+    // Waits for the end of the run; throws when the patience runs out (the run is then killed).
     Ending wait() {
-        if (!ending_) {
-            int raw = 0;
-            waitpid(pid_, &raw, 0);
-            ending_ = ending_of(raw);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!ended()) {
+            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the run did not end");
+            usleep(1000);
         }
         return *ending_;
     }
