@@ -8,13 +8,12 @@
 
 namespace skyflag {
 
-WorkingDirectoryLock::WorkingDirectoryLock() : descriptor_(open("skyflag.cnf", O_RDONLY | O_CLOEXEC)) {
+// Opened without waiting: a named pipe or a terminal in the place of the configuration must not hold the run up
+// here (the configuration reader refuses it as today).
+WorkingDirectoryLock::WorkingDirectoryLock()
+    : descriptor_(open("skyflag.cnf", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
     if (descriptor_ < 0) return;
-    int result;
-    do {
-        result = flock(descriptor_, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    heldByAnotherRun_ = result != 0 && errno == EWOULDBLOCK;
+    heldByAnotherRun_ = flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 WorkingDirectoryLock::~WorkingDirectoryLock() {

@@ -100,5 +100,29 @@ TEST_F(RunLock, HoldsOnlyItsOwnDirectory) {
     EXPECT_EQ(second.errors, "");
 }
 
+// In the place of skyflag.cnf, a folder or a named pipe holds nothing to lock, and must not hold the run up: the
+// run reports as when the configuration is missing.
+class ConfigurationThatIsNoFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConfigurationThatIsNoFile, IsReportedAsOneThatCannotBeOpened) {
+    StationRun odd, missing;
+    const std::string kind = GetParam();
+    if (kind == "folder") fs::create_directory(odd.dir.path("skyflag.cnf"));
+    if (kind == "named pipe") {
+        ASSERT_EQ(mkfifo(odd.dir.path("skyflag.cnf").c_str(), 0600), 0);
+    }
+    SpawnedRun run(odd.dir);
+    ASSERT_TRUE(run.wait_for_console("hit ENTER to end program")) << "the run waits for " << kind;
+    EXPECT_EQ(run.wait().status, 1);
+    const testing::RunResult reference = testing::run_skyflag(missing.dir);
+    EXPECT_EQ(run.console(), reference.console);
+    EXPECT_EQ(odd.dir.read("skyflag.asc"), missing.dir.read("skyflag.asc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurationThatIsNoFile, ::testing::Values("folder", "named pipe"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "folder" ? "Folder" : "NamedPipe";
+                         });
+
 }  // namespace
 }  // namespace skyflag
