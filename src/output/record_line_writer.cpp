@@ -16,12 +16,16 @@ constexpr std::string_view kRecordEnd = "\r\n";
 // at a record boundary, while the worker only formats.
 template <typename Function>
 std::thread start_without_signals(Function function) {
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous);
-    std::thread thread(std::move(function));  // inherits the blocked mask
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return thread;
+    struct BlockedSignals {
+        sigset_t previous;
+        BlockedSignals() {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, &previous);
+        }
+        ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    } blocked;
+    return std::thread(std::move(function));  // the new thread inherits the blocked signals
 }
 }  // namespace
 
