@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "support/run_binary.h"
@@ -45,8 +44,9 @@ void expect_whole_line_start_of(const std::string& text, const std::string& whol
 std::string day_file(int day) { return "day" + std::to_string(day) + ".dat"; }
 std::string day_output(int day) { return "day" + std::to_string(day) + ".qdat"; }
 
-// A synthesized station of kDays days (the whole-run benchmark's generator: long records to the per-file outputs
-// and skyflag.all, five extra columns), one data file per day, and its run without interruption.
+// A synthesized station of kDays days (the whole-run benchmark's generator: long records to skyflag.all and to
+// per-file outputs named after the data files, five extra columns), one data file per day, and its run without
+// interruption.
 class StationDays : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
