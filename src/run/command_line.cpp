@@ -43,9 +43,12 @@ Exit status:
   0   the file list was processed to its end (or help or version shown)
   1   the run ended early: skyflag.cnf or skyflag.dir could not be opened, a
       configuration check failed, a date or time layout is invalid, or the
-      operator ended the run; or a -C directory could not be entered
+      operator ended the run; or a -C directory could not be entered, or
+      another run is working in the directory (nothing touched)
   2   fatal file error, named on standard error
   64  wrong command line: unknown option, -C without DIR, or an argument
+Interrupted by SIGINT, SIGTERM or SIGHUP, it writes out every complete record,
+says how far it got, and ends by that same signal (a shell shows 128 + N).
 )";
 
 // The bundled example, installed under share/ beside the program's bin/ folder.
