@@ -13,7 +13,8 @@ from .outcome import LOG, from_lines
 from .report import Failure
 
 # The plot tool's messages, then its exit status, on standard output, where GNU parallel tags them with the job.
-PLOT_JOB = ("sh", "-c", '"$1" --quiet "$2" 2>&1; echo "---- exit status $? ----"', "skyflag-plot-job")
+# GNU parallel already gives each job a core, so each plot draws on one.
+PLOT_JOB = ("sh", "-c", '"$1" --quiet -j 1 "$2" 2>&1; echo "---- exit status $? ----"', "skyflag-plot-job")
 PLOTS = "plots"
 JOBLOG = "skyflag-batch-plots.joblog"
 

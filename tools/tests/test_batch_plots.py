@@ -7,9 +7,9 @@ from test_batch import make_stations, read_network, run_batch, skyflag, station 
 
 STAND_IN = """#!/bin/sh
 echo "$*" >>'{calls}'
-if [ "$1" = --quiet ]; then
-    case "$2" in *"station 02") echo "drawing went wrong" >&2; echo "cannot draw" >&2; exit 1;; esac
-    mkdir -p "$2/plots" && echo plots >"$2/plots/index.html"
+if [ "$1 $2 $3" = "--quiet -j 1" ]; then
+    case "$4" in *"station 02") echo "drawing went wrong" >&2; echo "cannot draw" >&2; exit 1;; esac
+    mkdir -p "$4/plots" && echo plots >"$4/plots/index.html"
 elif [ "$1" = --index-only ] && [ "$2" = -o ]; then
     folder=$3
     shift 3
@@ -42,7 +42,7 @@ def test_plots_of_finished_stations_and_their_index(skyflag, plot_tool, tmp_path
     result = run_batch("--plots", "--skyflag", skyflag, "--skyflag-plot", plot_tool, "-o", summary, *directories)
     assert result.returncode == 1
     index = f"--index-only -o {summary / 'plots'} {' '.join(map(str, directories))}"
-    assert calls(tmp_path) == sorted([f"--quiet {d}" for d in directories[:3]] + [index])
+    assert calls(tmp_path) == sorted([f"--quiet -j 1 {d}" for d in directories[:3]] + [index])
     assert (summary / "plots" / "index.html").read_text().splitlines() == list(map(str, directories))
     assert (summary / "failed.txt").read_text() == (
         f"{station(root, 4)}\texit 2\tskyflag: error 1 (cannot open file) in data/slv16999.dat\n"
@@ -52,7 +52,7 @@ def test_plots_of_finished_stations_and_their_index(skyflag, plot_tool, tmp_path
 
     resumed = run_batch("--resume", "--plots", "--skyflag", skyflag, "--skyflag-plot", plot_tool, "-o", summary)
     assert resumed.returncode == 1
-    assert calls(tmp_path) == sorted([f"--quiet {station(root, 2)}", index])
+    assert calls(tmp_path) == sorted([f"--quiet -j 1 {station(root, 2)}", index])
 
 
 def test_real_plot_tool_draws_a_station_and_the_index(skyflag, tmp_path):  # noqa: F811
