@@ -6,6 +6,7 @@
 #include "input/date_time_diagnostics.h"
 #include "input/line_set_reader.h"
 #include "input/output_names.h"
+#include "input/read_ahead.h"
 #include "input/scratch_date_file.h"
 #include "input/solar_position.h"
 #include "output/flag_summary.h"
@@ -38,9 +39,14 @@ public:
         : entry_(entry), s_(settings), console_(console), out_(outputs), st_(state), control_(control),
           perFileVariant_(output_variant(settings.dyflg)) {}
 
+    ~DataFileRun() { st_.readAhead.close(); }
+    DataFileRun(const DataFileRun&) = delete;
+    DataFileRun& operator=(const DataFileRun&) = delete;
+
     FileOutcome run();
 
 private:
+    bool written_while_read() const;
     void open_data_file();
     void skip_header_lines();
     void prepare_per_file_output();
@@ -92,6 +98,15 @@ void DataFileRun::open_per_file_output(const std::string& nameField, bool announ
     out_.format.write_header(*perFile_, perFileVariant_);
 }
 
+// A data file that the run writes while it reads it (skyflag.all, or the scratch file of dated names) is read as
+// it is written, line set by line set, never ahead.
+bool DataFileRun::written_while_read() const {
+    std::error_code unrelated;
+    const OutputFile* combined = out_.lines.combined();
+    return (combined != nullptr && std::filesystem::equivalent(data_->name(), combined->name(), unrelated)) ||
+           (s_.dnflg > 0 && std::filesystem::equivalent(data_->name(), kScratchDateFile, unrelated));
+}
+
 // Without dnflg the output is named from the entry and created now; with it, it waits for the first accepted
 // record and is named after that record's date.
 void DataFileRun::prepare_per_file_output() {
@@ -120,23 +135,29 @@ Verdict DataFileRun::decode_record() {
     return accept_in_order(r, st_.clock) ? Verdict::Accepted : Verdict::Dropped;
 }
 
-// An accepted record: its dated output opened if still pending, its solar position, its tests, its lines.
+// An accepted record: its dated output opened if still pending, its solar position, its tests, its lines (all
+// but the opening done already when the line was read ahead).
 void DataFileRun::process_record() {
     MeasurementRecord& r = st_.record;
     if (outputPending_) {
         outputPending_ = false;
         open_per_file_output(name_from_date(date_text_through_scratch_file(r.Date), extension_), true);
     }
-    compute_solar_position(s_, r);
-    run_record_tests(s_, st_.lineSet, r, st_.counters);
-    out_.lines.add(r, st_.lineSet, perFile_.get(), perFileVariant_);
+    std::string_view perFileLine, combinedLine;
+    if (st_.readAhead.take_processed(st_.counters, perFileLine, combinedLine)) {
+        out_.lines.write(perFile_.get(), perFileLine, combinedLine);
+    } else {
+        compute_solar_position(s_, r);
+        run_record_tests(s_, st_.lineSet, r, st_.counters);
+        out_.lines.write(perFile_.get(), r, st_.lineSet, out_.format);
+    }
     ++control_.currentRecords;
 }
 
 FileOutcome DataFileRun::record_cycle() {
     for (;;) {
         if (control_.stop.made()) return FileOutcome::Stopped;
-        if (read_line_set(*data_, s_, st_.lineSet) == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
+        if (st_.readAhead.next(st_.lineSet) == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
         st_.counters.bump(totn);
         st_.record.qc.fill(0);
         switch (decode_record()) {
@@ -149,33 +170,26 @@ FileOutcome DataFileRun::record_cycle() {
 }
 
 void DataFileRun::finish() {
+    st_.readAhead.close();
     data_.reset();
-    out_.lines.drain();
     if (perFile_) perFile_->close();
     write_summary_row(out_.summary, st_.record.Date, st_.counters, rowBuffer_);
     ++control_.finishedFiles;
     control_.currentFile.clear();
 }
 
-// The run ends inside the file: every record handed over reaches its outputs, and the per-file output is closed
-// so that a failed last write is reported.
+// The run ends inside the file: the per-file output is closed so that a failed last write is reported.
 void DataFileRun::end_early() {
-    out_.lines.drain();
     if (perFile_) perFile_->close();
 }
 
 FileOutcome DataFileRun::run() {
     open_data_file();
     skip_header_lines();
+    st_.readAhead.open(*data_, !written_while_read());
     prepare_per_file_output();
     st_.counters.reset();
-    FileOutcome outcome;
-    try {
-        outcome = record_cycle();
-    } catch (const FatalError&) {
-        out_.lines.drain();  // the records before the fault reach their files
-        throw;
-    }
+    const FileOutcome outcome = record_cycle();
     if (outcome != FileOutcome::Finished) {
         end_early();
         return outcome;

@@ -11,7 +11,7 @@ constexpr std::size_t kEntryWidth = 80;
 
 ListOutcome process_file_list(LineSource& list, const Settings& settings, Console& console, RunOutputs& outputs,
                               ListControl& control) {
-    RecordCycleState state;
+    RecordCycleState state(settings, control.work, outputs.lines);
     std::string_view line;
     while (!control.stop.made() && list.next_line(line)) {
         const std::string entry = read_text(line, kEntryWidth, kEntryWidth);

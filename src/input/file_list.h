@@ -5,6 +5,8 @@
 
 #include "input/date_time.h"
 #include "core/line_set.h"
+#include "input/read_ahead.h"
+#include "input/shared_work.h"
 #include "output/qc_output.h"
 #include "output/record_line_writer.h"
 #include "qc/counters.h"
@@ -18,18 +20,22 @@ namespace skyflag {
 
 // The run-wide files the data files write into.
 struct RunOutputs {
-    OutputFile& summary;            // skyflag.asc
-    QcOutputFormat& format;  // header lines
-    RecordLineWriter& lines;  // record lines
+    OutputFile& summary;        // skyflag.asc
+    QcOutputFormat& format;     // header lines, and record lines made on the run's thread
+    RecordLineWriter& lines;    // record lines
 };
 
 // The state of the record cycle, living for the whole run: the line-set columns, the current record, the date
-// and time of the last accepted record, and the counters of the current data file.
+// and time of the last accepted record, the counters of the current data file, and the reading ahead.
 struct RecordCycleState {
+    RecordCycleState(const Settings& settings, SharedWork& work, const RecordLineWriter& lines)
+        : readAhead(settings, work, lines) {}
+
     LineSet lineSet;
     MeasurementRecord record;
     RecordClock clock;
     FileCounters counters;
+    ReadAhead readAhead;
 };
 
 // A request to stop the run early, looked at before every data file and every record. It is set from a signal
@@ -43,13 +49,14 @@ private:
     const std::atomic<int>& signal_;
 };
 
-// What the run driver and the file list share besides the files: the request to stop, and how far the list got
-// (the data files finished, each with its summary row, and the data file in progress with the number of its
-// records handed to the outputs).
+// What the run driver and the file list share besides the files: the request to stop, the work shared with the
+// second core, and how far the list got (the data files finished, each with its summary row, and the data file in
+// progress with the number of its records handed to the outputs).
 struct ListControl {
-    explicit ListControl(StopRequest stopRequest) : stop(stopRequest) {}
+    ListControl(StopRequest stopRequest, SharedWork& sharedWork) : stop(stopRequest), work(sharedWork) {}
 
     StopRequest stop;
+    SharedWork& work;
     int finishedFiles = 0;
     std::string currentFile;  // empty between two data files
     long currentRecords = 0;

@@ -8,23 +8,19 @@
 
 namespace skyflag {
 
-namespace {
-const char* const kScratchName = "tmp_date.asc";
-}
-
 std::string date_text_through_scratch_file(int32_t date) {
     static const Layout dateLayout("I8");
     {
-        OutputFile scratch(kScratchName);
+        OutputFile scratch(kScratchDateFile);
         const Item item(date);
         std::string buffer;
         write_fixed(scratch, dateLayout, std::span<const Item>(&item, 1), buffer);
         scratch.close();
     }
-    auto scratch = InputFile::open(kScratchName);
-    if (!scratch) throw FatalError(FatalCode::OpenFailed, kScratchName);
+    auto scratch = InputFile::open(kScratchDateFile);
+    if (!scratch) throw FatalError(FatalCode::OpenFailed, kScratchDateFile);
     std::string_view line;
-    if (!scratch->next_line(line)) throw FatalError(FatalCode::UnexpectedEnd, kScratchName);
+    if (!scratch->next_line(line)) throw FatalError(FatalCode::UnexpectedEnd, kScratchDateFile);
     return read_text(line, 8, 8);
 }
 

@@ -1,72 +1,46 @@
 #pragma once
 
-#include <array>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+#include <string_view>
 
 #include "core/line_set.h"
-#include "output/qc_output.h"
 #include "core/measurement_record.h"
 #include "core/settings.h"
+#include "output/qc_output.h"
 #include "textio/output_file.h"
 
 namespace skyflag {
 
-// Writes the record lines of the QC outputs. Formatting a line of a hundred fields costs about as much as all
-// the tests of the record, so it is done on a second core: the tested records are handed over in batches, a
-// worker thread formats them in order, and the lines are written here, in the same order, to the same files a
-// line-by-line writer would use. drain() brings every record handed over into its files.
+// The record lines of the QC outputs: the per-file output's (when its variant holds records) and skyflag.all's
+// (when aflg asks for records). A record's lines are formatted on any thread, each with its own format and text,
+// and written here, record by record, in the order of the records.
 class RecordLineWriter {
 public:
-    RecordLineWriter(const Settings& settings, OutputFile* combined, OutputVariant combinedVariant);
-    ~RecordLineWriter();  // stops the worker; records not drained are not written
-    RecordLineWriter(const RecordLineWriter&) = delete;
-    RecordLineWriter& operator=(const RecordLineWriter&) = delete;
+    // Formatted lines, each ended by CR LF.
+    struct Lines {
+        std::string perFile;
+        std::string combined;
+    };
 
-    // Queues the record's line for the per-file output (when its variant holds records) and for skyflag.all.
-    void add(const MeasurementRecord& record, const LineSet& lineSet, OutputFile* perFile,
-             OutputVariant perFileVariant);
-    // Formats and writes every queued record; throws FatalError when a file cannot be written, and writes
-    // nothing more after that.
-    void drain();
+    RecordLineWriter(const Settings& settings, OutputFile* combined);
+
+    // Appends the tested record's lines, with the extra columns of the line set it was read from.
+    void append(const MeasurementRecord& record, const LineSet& lineSet, QcOutputFormat& format, Lines& lines) const;
+    // Writes a record's lines to the per-file output (when its variant holds records) and to skyflag.all; throws
+    // FatalError when a file cannot be written, and writes nothing more after that.
+    void write(OutputFile* perFile, std::string_view perFileLine, std::string_view combinedLine);
+    // Formats and writes a tested record's lines.
+    void write(OutputFile* perFile, const MeasurementRecord& record, const LineSet& lineSet, QcOutputFormat& format);
+    // skyflag.all when it takes record lines; null otherwise.
+    const OutputFile* combined() const { return combined_; }
 
 private:
-    struct Snapshot {
-        MeasurementRecord record;
-        std::array<double, kMaxExtraColumns> extra;
-        std::size_t extraCount;
-    };
-    enum class State { Filling, Queued, Formatted };
-    struct Batch {
-        std::vector<Snapshot> records;
-        std::size_t count = 0;
-        OutputFile* perFile = nullptr;
-        OutputVariant perFileVariant = OutputVariant::None;
-        std::string perFileText;  // the formatted lines, each ended by CR LF
-        std::string combinedText;
-        State state = State::Filling;
-    };
-
-    void submit_current();
-    void write_oldest();
-    void format_batches();  // the worker thread
-    void format(Batch& batch, QcOutputFormat& format) const;
-
     const Settings& settings_;
-    OutputFile* combined_;
+    OutputVariant perFileVariant_;
+    OutputFile* combined_;  // null when skyflag.all takes no records
     OutputVariant combinedVariant_;
-    std::array<Batch, 4> batches_;
-    std::size_t current_ = 0;  // the batch being filled
-    std::size_t oldest_ = 0;   // the oldest batch handed over and not yet written
-    std::size_t inFlight_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stopping_ = false;
-    bool writeFailed_ = false;  // a batch could not be written
-    std::thread worker_;
+    Lines scratch_;
+    bool writeFailed_ = false;
 };
 
 }  // namespace skyflag

@@ -1,11 +1,13 @@
 #include "run/run_driver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "input/file_list.h"
+#include "input/shared_work.h"
 #include "output/flag_summary.h"
 #include "output/qc_output.h"
 #include "run/config_reader.h"
@@ -83,7 +85,7 @@ int run_in_working_directory(Console& console, ListControl& control) {
         report_open_failure(console, kFileListName);
         return files.end_of_run(1);
     }
-    RecordLineWriter lines(settings, files.combined.get(), combinedVariant);
+    RecordLineWriter lines(settings, files.combined.get());
     RunOutputs outputs{files.summary, format, lines};
     const ListOutcome outcome = process_file_list(*fileList, settings, console, outputs, control);
     fileList.reset();
@@ -114,7 +116,8 @@ int run_skyflag(Console& console) {
         return 1;
     }
     StopSignals stopSignals;
-    ListControl control{StopRequest(stopSignals.request())};
+    SharedWork work(helper_thread_wanted(std::getenv("SKYFLAG_THREADS")));
+    ListControl control{StopRequest(stopSignals.request()), work};
     const int status = run_in_working_directory(console, control);
     if (stopSignals.received() != 0) {
         stopSignals.end_by_received_signal(stopped_run_message(stopSignals.received(), control));
