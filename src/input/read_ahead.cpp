@@ -45,11 +45,10 @@ std::string_view item(std::string_view text, const std::array<std::size_t, N>& e
 
 }  // namespace
 
-ReadAhead::Block::Block(const Settings& settings, const RecordLineWriter& writer)
-    : settings(settings), writer(writer), integerCount(clamped(settings.numint)), realCount(clamped(settings.numrel)),
-      integers(kLines * integerCount), reals(kLines * realCount) {
+ReadAhead::Block::Block(const Settings& settings, const RecordLineWriter& writer, std::vector<Scratch>& scratch)
+    : settings(settings), writer(writer), scratch(scratch), integerCount(clamped(settings.numint)),
+      realCount(clamped(settings.numrel)), integers(kLines * integerCount), reals(kLines * realCount), results(kPieces) {
     ends.reserve(kLines);
-    for (std::size_t i = 0; i < kPieces; ++i) results.emplace_back(settings);
 }
 
 std::string_view ReadAhead::Block::line(std::size_t i) const {
@@ -57,50 +56,51 @@ std::string_view ReadAhead::Block::line(std::size_t i) const {
     return std::string_view(text).substr(begin, ends[i] - begin);
 }
 
-// The record of a line that holds a whole line set, as the record cycle makes it from the line set (the piece's,
-// whose columns beyond the numbers read are never set, as in the run's): the date and time, the solar position,
-// the tests (their counts kept) and the lines. False when the date or the time does not decode, which the cycle
-// handles. The piece's record takes each line's date, time, position and cleared flags, and the tests set every
-// other value they use anew.
-bool ReadAhead::Block::process(Piece& piece, RecordCounts& counts) const {
-    MeasurementRecord& record = piece.record;
+// The record of a line that holds a whole line set, as the record cycle makes it from the line set (the
+// thread's, whose columns beyond the numbers read are never set, as in the run's): the date and time, the solar
+// position, the tests (their counts kept) and the lines. False when the date or the time does not decode, which
+// the cycle handles. The thread's record takes each line's date, time, position and cleared flags, and the tests
+// set every other value they use anew.
+bool ReadAhead::Block::process(Scratch& scratch, PieceResults& piece, RecordCounts& counts) const {
+    MeasurementRecord& record = scratch.record;
     RecordClock clock;
-    if (decode_date(settings, piece.lineSet, record) != Decoded::Accepted ||
-        decode_time(settings, piece.lineSet, record, clock) != Decoded::Accepted) {
+    if (decode_date(settings, scratch.lineSet, record) != Decoded::Accepted ||
+        decode_time(settings, scratch.lineSet, record, clock) != Decoded::Accepted) {
         return false;
     }
     compute_solar_position(settings, record);
     record.qc.fill(0);
-    piece.counters.reset();
-    run_record_tests(settings, piece.lineSet, record, piece.counters);
-    for (int c = 0; c < kCounterCount; ++c) counts[c] = static_cast<uint8_t>(piece.counters.count[c]);
-    writer.append(record, piece.lineSet, piece.format, piece.lines);
+    scratch.counters.reset();
+    run_record_tests(settings, scratch.lineSet, record, scratch.counters);
+    for (int c = 0; c < kCounterCount; ++c) counts[c] = static_cast<uint8_t>(scratch.counters.count[c]);
+    writer.append(record, scratch.lineSet, scratch.format, piece.lines);
     return true;
 }
 
-// The piece's lines are first copied in one go: read where the other core has just written them, character by
-// character, they cost more than the copy. Likewise the numbers are read into the piece's line set and copied
-// from there to where the record cycle takes them.
-void ReadAhead::Block::do_piece(std::size_t index) {
-    Piece& piece = results[index];
+// Each thread works on data of its own, which stays in its core's cache: the piece's lines are copied in one go
+// (read character by character where the other core has just written them, they cost more than the copy), the
+// numbers are read into the thread's line set and copied from there to where the record cycle takes them.
+void ReadAhead::Block::do_piece(std::size_t index, SharedWork::Thread thread) {
+    Scratch& own = scratch[thread];
+    PieceResults& piece = results[index];
     piece.lines.perFile.clear();
     piece.lines.combined.clear();
     const std::size_t first = index * kPieceLines;
     const std::size_t end = std::min(count(), first + kPieceLines);
     const std::size_t offset = first == 0 ? 0 : ends[first - 1];
-    piece.text.assign(text, offset, ends[end - 1] - offset);
+    own.text.assign(text, offset, ends[end - 1] - offset);
     for (std::size_t i = first; i < end; ++i) {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        const std::string_view lineText = std::string_view(piece.text).substr(begin - offset, ends[i] - begin);
+        const std::string_view lineText = std::string_view(own.text).substr(begin - offset, ends[i] - begin);
         whole[i] = values_only(lineText) &&
-                   read_free(lineText, std::span<int32_t>(piece.lineSet.IX.data() + 1, integerCount),
-                             std::span<double>(piece.lineSet.X.data() + 1, realCount))
+                   read_free(lineText, std::span<int32_t>(own.lineSet.IX.data() + 1, integerCount),
+                             std::span<double>(own.lineSet.X.data() + 1, realCount))
                        .ok();
         if (whole[i]) {
-            std::copy_n(piece.lineSet.IX.begin() + 1, integerCount, integers.begin() + i * integerCount);
-            std::copy_n(piece.lineSet.X.begin() + 1, realCount, reals.begin() + i * realCount);
+            std::copy_n(own.lineSet.IX.begin() + 1, integerCount, integers.begin() + i * integerCount);
+            std::copy_n(own.lineSet.X.begin() + 1, realCount, reals.begin() + i * realCount);
         }
-        processed[i] = whole[i] && process(piece, piece.counts[i - first]);
+        processed[i] = whole[i] && process(own, piece, piece.counts[i - first]);
         piece.perFileEnds[i - first] = piece.lines.perFile.size();
         piece.combinedEnds[i - first] = piece.lines.combined.size();
     }
@@ -109,7 +109,8 @@ void ReadAhead::Block::do_piece(std::size_t index) {
 ReadAhead::ReadAhead(const Settings& settings, SharedWork& work, const RecordLineWriter& writer)
     : settings_(settings), work_(work) {
     if (!work_.has_helper()) return;
-    for (auto& block : blocks_) block = std::make_unique<Block>(settings, writer);
+    for (std::size_t thread = 0; thread < SharedWork::kThreads; ++thread) scratch_.emplace_back(settings);
+    for (auto& block : blocks_) block = std::make_unique<Block>(settings, writer, scratch_);
 }
 
 ReadAhead::~ReadAhead() { close(); }
@@ -206,7 +207,7 @@ LineSetOutcome ReadAhead::next(LineSet& lineSet) {
 bool ReadAhead::take_processed(FileCounters& counters, std::string_view& perFileLine,
                                std::string_view& combinedLine) const {
     if (last_ == nullptr) return false;
-    const Piece& piece = last_->results[lastLine_ / kPieceLines];
+    const PieceResults& piece = last_->results[lastLine_ / kPieceLines];
     const std::size_t i = lastLine_ % kPieceLines;
     // As many single counts: the counters add with 32-bit wrap-around.
     for (int c = 0; c < kCounterCount; ++c) {

@@ -65,32 +65,36 @@ private:
     // The counts of one record's tests, counter by counter (a record counts each of them twice at most).
     using RecordCounts = std::array<uint8_t, kCounterCount>;
 
-    // What the lines of a piece gave (their counts, and their lines one after the other), and the piece's own
-    // copy of its lines, line set, record and counters.
-    struct alignas(64) Piece {
-        explicit Piece(const Settings& settings) : format(settings) {}
+    // What the lines of a piece gave: their counts, and their lines one after the other.
+    struct alignas(64) PieceResults {
+        RecordLineWriter::Lines lines;
+        std::array<std::size_t, kPieceLines> perFileEnds{}, combinedEnds{};
+        std::array<RecordCounts, kPieceLines> counts{};
+    };
+
+    // What a thread works with on the lines of a piece: their copy, and a line set, record, counters and format.
+    struct alignas(64) Scratch {
+        explicit Scratch(const Settings& settings) : format(settings) {}
 
         std::string text;
         LineSet lineSet;
         MeasurementRecord record;
         FileCounters counters;
         QcOutputFormat format;
-        RecordLineWriter::Lines lines;
-        std::array<std::size_t, kPieceLines> perFileEnds{}, combinedEnds{};
-        std::array<RecordCounts, kPieceLines> counts{};
     };
 
     // Lines read ahead, with what those that hold a whole line set gave.
     struct Block final : SharedWork::Job {
-        Block(const Settings& settings, const RecordLineWriter& writer);
+        Block(const Settings& settings, const RecordLineWriter& writer, std::vector<Scratch>& scratch);
         std::size_t count() const { return ends.size(); }
         std::string_view line(std::size_t i) const;
         std::size_t pieces() const { return (count() + kPieceLines - 1) / kPieceLines; }
-        void do_piece(std::size_t piece) override;
-        bool process(Piece& piece, RecordCounts& counts) const;
+        void do_piece(std::size_t piece, SharedWork::Thread thread) override;
+        bool process(Scratch& scratch, PieceResults& piece, RecordCounts& counts) const;
 
         const Settings& settings;
         const RecordLineWriter& writer;
+        std::vector<Scratch>& scratch;  // one per thread
         std::size_t integerCount, realCount;
         std::string text;               // the lines, back to back
         std::vector<std::size_t> ends;  // where each line ends in text
@@ -98,7 +102,7 @@ private:
         std::vector<double> reals;      // realCount per line
         std::vector<char> whole;        // the line holds a whole line set, read into its numbers
         std::vector<char> processed;    // and its record was tested and its lines made
-        std::vector<Piece> results;
+        std::vector<PieceResults> results;
         bool endOfFile = false;          // no line follows these
         std::exception_ptr readFailure;  // reading the file failed after these lines
     };
@@ -120,6 +124,7 @@ private:
 
     const Settings& settings_;
     SharedWork& work_;
+    std::vector<Scratch> scratch_;  // one per thread, none without a helper
     std::array<std::unique_ptr<Block>, kBlocks> blocks_;  // none without a helper
     InputFile* file_ = nullptr;
     bool ahead_ = false;

@@ -74,11 +74,11 @@ void SharedWork::start(Job& job, std::size_t pieces) {
 }
 
 // Begins the job's next piece (the lock held), does it unlocked and marks it done.
-void SharedWork::do_piece_of(Job& job, std::unique_lock<std::mutex>& lock) {
+void SharedWork::do_piece_of(Job& job, Thread thread, std::unique_lock<std::mutex>& lock) {
     const std::size_t piece = job.begun_++;
     if (job.begun_ == job.pieces_) waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &job));
     lock.unlock();
-    job.do_piece(piece);
+    job.do_piece(piece, thread);
     lock.lock();
     job.done_ |= std::uint64_t{1} << piece;
 }
@@ -87,14 +87,14 @@ void SharedWork::finish_piece(Job& job, std::size_t piece) {
     if (piece >= job.pieces_) return;
     if (!has_helper()) {
         for (; job.begun_ <= piece; ++job.begun_) {
-            job.do_piece(job.begun_);
+            job.do_piece(job.begun_, kRunThread);
             job.done_ |= std::uint64_t{1} << job.begun_;
         }
         return;
     }
     std::unique_lock lock(mutex_);
-    while (job.begun_ <= piece) do_piece_of(job, lock);
-    while (!job.is_done(piece) && job.begun_ < job.pieces_) do_piece_of(job, lock);
+    while (job.begun_ <= piece) do_piece_of(job, kRunThread, lock);
+    while (!job.is_done(piece) && job.begun_ < job.pieces_) do_piece_of(job, kRunThread, lock);
     if (job.is_done(piece)) return;
     runWaits_ = true;
     jobDone_.wait(lock, [&] { return job.is_done(piece); });
@@ -110,7 +110,7 @@ void SharedWork::help() {
     for (;;) {
         workReady_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
         if (stopping_) return;
-        do_piece_of(*waiting_.front(), lock);
+        do_piece_of(*waiting_.front(), kHelper, lock);
         if (runWaits_) jobDone_.notify_one();
     }
 }

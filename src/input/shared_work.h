@@ -23,12 +23,16 @@ class SharedWork {
 public:
     // Aligned to a cache line of its own, as are the objects derived from it: the counters change hands between
     // the cores with every piece, and nothing else should go along with them.
+    // The thread doing a piece: a piece may keep its working data apart by thread, where it stays in the cache of
+    // the core that uses it.
+    enum Thread : std::size_t { kRunThread = 0, kHelper = 1, kThreads = 2 };
+
     class alignas(64) Job {
     public:
         virtual ~Job() = default;
         // One piece of the job; runs on either thread, must not throw, and touches nothing that another piece of
-        // a started job touches.
-        virtual void do_piece(std::size_t piece) = 0;
+        // a started job touches, but the working data of its thread.
+        virtual void do_piece(std::size_t piece, Thread thread) = 0;
 
     private:
         friend class SharedWork;
@@ -56,7 +60,7 @@ public:
 
 private:
     void help();  // the helper thread
-    void do_piece_of(Job& job, std::unique_lock<std::mutex>& lock);
+    void do_piece_of(Job& job, Thread thread, std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable workReady_;  // a job was handed over, or the helper is to stop

@@ -11,9 +11,9 @@ constexpr double kBlendEarly = 59.59;
 constexpr double kBlendLate = 101.01;
 constexpr double kBlendEnd = 101.0;
 
-SolarPosition position_at(const Settings& settings, const MeasurementRecord& record, double time) {
-    return SolarEphemeris(settings.slat, settings.westLongitude, record.day, record.month, record.year, time,
-                          settings.ip5);
+ZenithAndDistance position_at(const Settings& settings, const MeasurementRecord& record, double time) {
+    return zenith_and_distance(settings.slat, settings.westLongitude, record.day, record.month, record.year, time,
+                               settings.ip5);
 }
 
 double blend(double early, double late, double w) { return early + (late - early) * w; }
@@ -23,14 +23,14 @@ double blend(double early, double late, double w) { return early + (late - early
 void compute_solar_position(const Settings& settings, MeasurementRecord& record) {
     const double t = record.Time;
     if (t > kBlendEarly && t < kBlendEnd) {
-        const SolarPosition late = position_at(settings, record, kBlendLate);
-        const SolarPosition early = position_at(settings, record, kBlendEarly);
+        const ZenithAndDistance late = position_at(settings, record, kBlendLate);
+        const ZenithAndDistance early = position_at(settings, record, kBlendEarly);
         const double w = ((t - 100.0) + 0.009999999776482582) * 1.639344262295082;
         record.Z = blend(early.zenithAngle, late.zenithAngle, w);
         record.AU = blend(early.distance, late.distance, w);
         return;
     }
-    const SolarPosition position = position_at(settings, record, t);
+    const ZenithAndDistance position = position_at(settings, record, t);
     record.Z = position.zenithAngle;
     record.AU = position.distance;
 }

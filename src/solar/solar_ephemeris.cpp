@@ -222,8 +222,15 @@ double right_ascension(double longitude, double obliquity) {
     return alpha;
 }
 
-SolarPosition SolarEphemeris(double latitude, double westLongitude, int32_t day, int32_t month, int32_t year,
-                             double time, int32_t timeKind) {
+namespace {
+
+// Where the sun stands for the site, but for its azimuth, with the terms the azimuth is computed from.
+struct SkyPlace {
+    double distance, delta, sinDelta, cosDelta, sinPhi, cosPhi, H, cosH, Z;
+};
+
+SkyPlace sky_place(double latitude, double westLongitude, int32_t day, int32_t month, int32_t year, double time,
+                   int32_t timeKind) {
     const double zoneOffset = timeKind == 1 ? 0.0 : zone_meridian(westLongitude);
     const double u = 360.0 * day_fraction(time) + zoneOffset;
     const double T = julian_centuries(u, day_number_d0(day, month, year));
@@ -247,14 +254,28 @@ SolarPosition SolarEphemeris(double latitude, double westLongitude, int32_t day,
     double c = sinPhi * sinDelta + cosPhi * cosDelta * cosH;
     if (1.0 - c * c < 0.0) c = c < 0.0 ? -1.0 : 1.0;
     const double Z = 90.0 - arcsine_degrees(c);
+    return {sun.distance, delta, sinDelta, cosDelta, sinPhi, cosPhi, H, cosH, Z};
+}
 
+}  // namespace
+
+SolarPosition SolarEphemeris(double latitude, double westLongitude, int32_t day, int32_t month, int32_t year,
+                             double time, int32_t timeKind) {
+    const SkyPlace place = sky_place(latitude, westLongitude, day, month, year, time, timeKind);
     SolarPosition position;
-    position.azimuth = azimuth(sinDelta, cosDelta, sinPhi, cosPhi, H, cosH, Z);
-    position.distance = sun.distance;
-    position.zenithAngle = Z;
-    position.hourAngle = H;
-    position.declination = delta;
+    position.azimuth =
+        azimuth(place.sinDelta, place.cosDelta, place.sinPhi, place.cosPhi, place.H, place.cosH, place.Z);
+    position.distance = place.distance;
+    position.zenithAngle = place.Z;
+    position.hourAngle = place.H;
+    position.declination = place.delta;
     return position;
+}
+
+ZenithAndDistance zenith_and_distance(double latitude, double westLongitude, int32_t day, int32_t month,
+                                      int32_t year, double time, int32_t timeKind) {
+    const SkyPlace place = sky_place(latitude, westLongitude, day, month, year, time, timeKind);
+    return {place.Z, place.distance};
 }
 
 }  // namespace skyflag

@@ -33,6 +33,14 @@ struct ApparentSun {
 SolarPosition SolarEphemeris(double latitude, double westLongitude, int32_t day, int32_t month, int32_t year,
                              double time, int32_t timeKind);
 
+// The zenith angle and the earth-sun distance of SolarEphemeris alone, without the cost of the rest.
+struct ZenithAndDistance {
+    double zenithAngle = 0.0;  // degrees
+    double distance = 0.0;     // astronomical units
+};
+ZenithAndDistance zenith_and_distance(double latitude, double westLongitude, int32_t day, int32_t month,
+                                      int32_t year, double time, int32_t timeKind);
+
 // Meridian of the site's time zone, degrees west positive: the longitude rounded to a multiple of 15, halves
 // away from zero.
 double zone_meridian(double westLongitude);

@@ -18,7 +18,7 @@ namespace {
 struct CountingJob final : SharedWork::Job {
     std::array<long, 16> slots{};
     long round = 0;
-    void do_piece(std::size_t piece) override { slots[piece] += round; }
+    void do_piece(std::size_t piece, SharedWork::Thread) override { slots[piece] += round; }
 };
 
 class SharedWorkRounds : public ::testing::TestWithParam<bool> {};
@@ -51,7 +51,7 @@ TEST(SharedWork, FinishingAPieceTheHelperIsDoing) {
     struct SlowFirstPiece final : SharedWork::Job {
         std::atomic<bool> firstBegun{false};
         std::array<std::thread::id, 8> doneBy{};
-        void do_piece(std::size_t piece) override {
+        void do_piece(std::size_t piece, SharedWork::Thread) override {
             if (piece == 0) {
                 firstBegun = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
