@@ -116,10 +116,13 @@ void DataFileRun::prepare_per_file_output() {
     if (!outputPending_) open_per_file_output(name_from_entry(entry_, extension_), false);
 }
 
-// Decodes the date and the time; a value out of range is put to the operator, an invalid layout ends the run,
-// and a record not later than the last accepted one is dropped.
+// Decodes the date and the time (or takes them from the reading ahead); a value out of range is put to the
+// operator, an invalid layout ends the run, and a record not later than the last accepted one is dropped.
 Verdict DataFileRun::decode_record() {
     MeasurementRecord& r = st_.record;
+    if (st_.readAhead.take_date_and_time(r, st_.clock)) {
+        return accept_in_order(r, st_.clock) ? Verdict::Accepted : Verdict::Dropped;
+    }
     const Decoded date = decode_date(s_, st_.lineSet, r);
     if (date == Decoded::InvalidLayout) {
         report_invalid_date_layout(console_, s_, r);
@@ -157,7 +160,7 @@ void DataFileRun::process_record() {
 FileOutcome DataFileRun::record_cycle() {
     for (;;) {
         if (control_.stop.made()) return FileOutcome::Stopped;
-        if (st_.readAhead.next(st_.lineSet) == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
+        if (st_.readAhead.next() == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
         st_.counters.bump(totn);
         st_.record.qc.fill(0);
         switch (decode_record()) {
@@ -186,7 +189,7 @@ void DataFileRun::end_early() {
 FileOutcome DataFileRun::run() {
     open_data_file();
     skip_header_lines();
-    st_.readAhead.open(*data_, !written_while_read());
+    st_.readAhead.open(*data_, st_.lineSet, !written_while_read());
     prepare_per_file_output();
     st_.counters.reset();
     const FileOutcome outcome = record_cycle();

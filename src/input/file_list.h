@@ -26,7 +26,8 @@ struct RunOutputs {
 };
 
 // The state of the record cycle, living for the whole run: the line-set columns, the current record, the date
-// and time of the last accepted record, the counters of the current data file, and the reading ahead.
+// and time of the last accepted record, the counters of the current data file, and the reading ahead (which
+// keeps the line-set columns, and after a record processed ahead, brings them up to date with the next line set).
 struct RecordCycleState {
     RecordCycleState(const Settings& settings, SharedWork& work, const RecordLineWriter& lines)
         : readAhead(settings, work, lines) {}

@@ -36,18 +36,11 @@ bool values_only(std::string_view line) {
 
 std::size_t clamped(int32_t count) { return static_cast<std::size_t>(std::clamp(count, 0, kMaxColumns)); }
 
-// Item i of a text whose items end where `ends` says.
-template <std::size_t N>
-std::string_view item(std::string_view text, const std::array<std::size_t, N>& ends, std::size_t i) {
-    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-    return text.substr(begin, ends[i] - begin);
-}
-
 }  // namespace
 
 ReadAhead::Block::Block(const Settings& settings, const RecordLineWriter& writer, std::vector<Scratch>& scratch)
     : settings(settings), writer(writer), scratch(scratch), integerCount(clamped(settings.numint)),
-      realCount(clamped(settings.numrel)), integers(kLines * integerCount), reals(kLines * realCount), results(kPieces) {
+      realCount(clamped(settings.numrel)), results(kPieces) {
     ends.reserve(kLines);
 }
 
@@ -61,19 +54,27 @@ std::string_view ReadAhead::Block::line(std::size_t i) const {
 // position, the tests (their counts kept) and the lines. False when the date or the time does not decode, which
 // the cycle handles. The thread's record takes each line's date, time, position and cleared flags, and the tests
 // set every other value they use anew.
-bool ReadAhead::Block::process(Scratch& scratch, PieceResults& piece, RecordCounts& counts) const {
+bool ReadAhead::Block::process(Scratch& scratch, LineResults& results, RecordLineWriter::Lines& lines) const {
     MeasurementRecord& record = scratch.record;
     RecordClock clock;
     if (decode_date(settings, scratch.lineSet, record) != Decoded::Accepted ||
         decode_time(settings, scratch.lineSet, record, clock) != Decoded::Accepted) {
         return false;
     }
+    results.Date = record.Date;
+    results.Time = record.Time;
+    results.year = record.year;
+    results.month = record.month;
+    results.day = record.day;
+    results.hr = record.hr;
+    results.minit = record.minit;
+    results.ncdxtim = clock.ncdxtim;
     compute_solar_position(settings, record);
     record.qc.fill(0);
     scratch.counters.reset();
     run_record_tests(settings, scratch.lineSet, record, scratch.counters);
-    for (int c = 0; c < kCounterCount; ++c) counts[c] = static_cast<uint8_t>(scratch.counters.count[c]);
-    writer.append(record, scratch.lineSet, scratch.format, piece.lines);
+    for (int c = 0; c < kCounterCount; ++c) results.counts[c] = static_cast<uint8_t>(scratch.counters.count[c]);
+    writer.append(record, scratch.lineSet, scratch.format, lines);
     return true;
 }
 
@@ -92,17 +93,18 @@ void ReadAhead::Block::do_piece(std::size_t index, SharedWork::Thread thread) {
     for (std::size_t i = first; i < end; ++i) {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
         const std::string_view lineText = std::string_view(own.text).substr(begin - offset, ends[i] - begin);
-        whole[i] = values_only(lineText) &&
-                   read_free(lineText, std::span<int32_t>(own.lineSet.IX.data() + 1, integerCount),
-                             std::span<double>(own.lineSet.X.data() + 1, realCount))
-                       .ok();
-        if (whole[i]) {
-            std::copy_n(own.lineSet.IX.begin() + 1, integerCount, integers.begin() + i * integerCount);
-            std::copy_n(own.lineSet.X.begin() + 1, realCount, reals.begin() + i * realCount);
+        LineResults& results = piece.line[i - first];
+        results.whole = values_only(lineText) &&
+                        read_free(lineText, std::span<int32_t>(own.lineSet.IX.data() + 1, integerCount),
+                                  std::span<double>(own.lineSet.X.data() + 1, realCount))
+                            .ok();
+        if (results.whole) {
+            std::copy_n(own.lineSet.IX.begin() + 1, integerCount, results.integers.begin());
+            std::copy_n(own.lineSet.X.begin() + 1, realCount, results.reals.begin());
         }
-        processed[i] = whole[i] && process(own, piece, piece.counts[i - first]);
-        piece.perFileEnds[i - first] = piece.lines.perFile.size();
-        piece.combinedEnds[i - first] = piece.lines.combined.size();
+        results.processed = results.whole && process(own, results, piece.lines);
+        results.perFileEnd = piece.lines.perFile.size();
+        results.combinedEnd = piece.lines.combined.size();
     }
 }
 
@@ -115,9 +117,10 @@ ReadAhead::ReadAhead(const Settings& settings, SharedWork& work, const RecordLin
 
 ReadAhead::~ReadAhead() { close(); }
 
-void ReadAhead::open(InputFile& file, bool ahead) {
+void ReadAhead::open(InputFile& file, LineSet& lineSet, bool ahead) {
     close();
     file_ = &file;
+    lineSet_ = &lineSet;
     ahead_ = ahead && work_.has_helper();
     fileEnded_ = false;
     current_ = 0;
@@ -129,10 +132,18 @@ void ReadAhead::open(InputFile& file, bool ahead) {
 
 void ReadAhead::close() {
     if (ahead_) {
+        bring_line_set_up_to_date();
         for (auto& block : blocks_) work_.finish(*block);
     }
     file_ = nullptr;
     ahead_ = false;
+}
+
+// The numbers of the line processed ahead last, when the run's line set does not hold them yet.
+void ReadAhead::bring_line_set_up_to_date() {
+    if (last_ == nullptr) return;
+    std::copy_n(last_->integers.begin(), clamped(settings_.numint), lineSet_->IX.begin() + 1);
+    std::copy_n(last_->reals.begin(), clamped(settings_.numrel), lineSet_->X.begin() + 1);
     last_ = nullptr;
 }
 
@@ -158,8 +169,6 @@ void ReadAhead::fill(Block& block) {
         fileEnded_ = true;
         block.readFailure = std::current_exception();
     }
-    block.whole.resize(block.count());
-    block.processed.resize(block.count());
     work_.start(block, block.pieces());
 }
 
@@ -175,6 +184,7 @@ ReadAhead::Block* ReadAhead::block_with_next_line() {
         }
         if (block.readFailure) std::rethrow_exception(block.readFailure);
         if (block.endOfFile) return nullptr;
+        bring_line_set_up_to_date();  // from the block's last line, before the block is filled again
         fill(block);  // every line of it was taken: it reads on after the last block
         current_ = (current_ + 1) % kBlocks;
         next_ = 0;
@@ -189,32 +199,54 @@ bool ReadAhead::Lines::next_line(std::string_view& line) {
     return true;
 }
 
-LineSetOutcome ReadAhead::next(LineSet& lineSet) {
-    last_ = nullptr;
-    if (!ahead_) return read_line_set(*file_, settings_, lineSet);
+LineSetOutcome ReadAhead::next() {
+    if (!ahead_) return read_line_set(*file_, settings_, *lineSet_);
     const Block* block = block_with_next_line();
-    if (block == nullptr || !block->whole[next_]) return read_line_set(lines_, settings_, lineSet);
-    std::copy_n(block->integers.begin() + next_ * block->integerCount, block->integerCount, lineSet.IX.begin() + 1);
-    std::copy_n(block->reals.begin() + next_ * block->realCount, block->realCount, lineSet.X.begin() + 1);
-    if (block->processed[next_]) {
-        last_ = block;
-        lastLine_ = next_;
+    if (block == nullptr || !block->results_of(next_).whole) {
+        bring_line_set_up_to_date();  // a line set may leave out numbers, which the one before gives
+        return read_line_set(lines_, settings_, *lineSet_);
+    }
+    const LineResults& results = block->results_of(next_);
+    if (results.processed) {
+        last_ = &results;
+        lastPiece_ = &block->results[next_ / kPieceLines];
+        lastLine_ = next_ % kPieceLines;
+    } else {
+        last_ = nullptr;
+        std::copy_n(results.integers.begin(), block->integerCount, lineSet_->IX.begin() + 1);
+        std::copy_n(results.reals.begin(), block->realCount, lineSet_->X.begin() + 1);
     }
     ++next_;
     return LineSetOutcome::Read;
 }
 
+bool ReadAhead::take_date_and_time(MeasurementRecord& record, RecordClock& clock) const {
+    if (last_ == nullptr) return false;
+    record.Date = last_->Date;
+    record.Time = last_->Time;
+    record.year = last_->year;
+    record.month = last_->month;
+    record.day = last_->day;
+    record.hr = last_->hr;
+    record.minit = last_->minit;
+    if (settings_.timtyp == 3) clock.ncdxtim = last_->ncdxtim;
+    return true;
+}
+
 bool ReadAhead::take_processed(FileCounters& counters, std::string_view& perFileLine,
                                std::string_view& combinedLine) const {
     if (last_ == nullptr) return false;
-    const PieceResults& piece = last_->results[lastLine_ / kPieceLines];
-    const std::size_t i = lastLine_ % kPieceLines;
+    const PieceResults& piece = *lastPiece_;
+    const std::size_t i = lastLine_;
+    const LineResults& results = piece.line[i];
     // As many single counts: the counters add with 32-bit wrap-around.
     for (int c = 0; c < kCounterCount; ++c) {
-        counters.count[c] = static_cast<int32_t>(static_cast<uint32_t>(counters.count[c]) + piece.counts[i][c]);
+        counters.count[c] = static_cast<int32_t>(static_cast<uint32_t>(counters.count[c]) + results.counts[c]);
     }
-    perFileLine = item(piece.lines.perFile, piece.perFileEnds, i);
-    combinedLine = item(piece.lines.combined, piece.combinedEnds, i);
+    const std::size_t perFileBegin = i == 0 ? 0 : piece.line[i - 1].perFileEnd;
+    const std::size_t combinedBegin = i == 0 ? 0 : piece.line[i - 1].combinedEnd;
+    perFileLine = std::string_view(piece.lines.perFile).substr(perFileBegin, results.perFileEnd - perFileBegin);
+    combinedLine = std::string_view(piece.lines.combined).substr(combinedBegin, results.combinedEnd - combinedBegin);
     return true;
 }
 

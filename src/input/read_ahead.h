@@ -12,6 +12,7 @@
 #include "core/line_set.h"
 #include "core/measurement_record.h"
 #include "core/settings.h"
+#include "input/date_time.h"
 #include "input/line_set_reader.h"
 #include "input/shared_work.h"
 #include "output/qc_output.h"
@@ -25,11 +26,13 @@ namespace skyflag {
 // The line sets of the data files, read ahead on both cores when the run has a helper. A data file is then read
 // ahead in blocks of lines, and every line that holds a whole line set by itself is taken as far as it goes on its
 // own: its numbers, and when its date and time decode, its record's solar position, tests and lines. The record
-// cycle takes the line sets in order: a line read ahead in that way gives its numbers, and once the cycle has
-// accepted its record, the counts of its tests and its lines; any other line (a line set spread over several
+// cycle takes the line sets in order: a line read ahead in that way gives its date and time, and once the cycle
+// has accepted its record, the counts of its tests and its lines; any other line (a line set spread over several
 // lines, null values, a slash, repeat counts, an unreadable number) is read by the same free-form read as without
-// read-ahead, from the lines read ahead, and its record is tested by the cycle. Without a helper, or for a data
-// file that the run itself writes while reading it, every line set is read straight from the file.
+// read-ahead, from the lines read ahead, into the run's line set, and its record is decoded and tested by the
+// cycle. The numbers of a line processed ahead reach the run's line set only when the next line set is read, or
+// the data file is closed: the cycle does not read them. Without a helper, or for a data file that the run itself
+// writes while reading it, every line set is read straight from the file.
 //
 // Either way everything comes out the same: the numbers, date and time of a line that holds a whole line set
 // depend on that line alone, and so do its solar position, tests and lines, since every value the tests use is
@@ -43,13 +46,18 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Takes the line sets from the data file's next line on; `ahead` false reads them straight from it.
-    void open(InputFile& file, bool ahead);
-    // Finishes the work under way on the data file; the lines read ahead and not taken are dropped.
+    // Takes the line sets from the data file's next line on, into the run's line set; `ahead` false reads them
+    // straight from the file.
+    void open(InputFile& file, LineSet& lineSet, bool ahead);
+    // Finishes the work under way on the data file, and brings the run's line set up to date; the lines read
+    // ahead and not taken are dropped.
     void close();
 
-    // As read_line_set on the data file.
-    LineSetOutcome next(LineSet& lineSet);
+    // As read_line_set on the data file, into the run's line set.
+    LineSetOutcome next();
+    // Sets the record's date and time (and the clock's day fraction of a real date) as decode_date and
+    // decode_time set them, when the last line set was processed ahead (they are then valid); false when it was not.
+    bool take_date_and_time(MeasurementRecord& record, RecordClock& clock) const;
     // For the accepted record of the last line set: adds the counts of its tests and gives its lines (valid up to
     // the next line set) when it was processed ahead; false when it was not.
     bool take_processed(FileCounters& counters, std::string_view& perFileLine, std::string_view& combinedLine) const;
@@ -65,11 +73,23 @@ private:
     // The counts of one record's tests, counter by counter (a record counts each of them twice at most).
     using RecordCounts = std::array<uint8_t, kCounterCount>;
 
-    // What the lines of a piece gave: their counts, and their lines one after the other.
+    // What a line read ahead gave.
+    struct LineResults {
+        bool whole = false;      // the line holds a whole line set, read into the numbers
+        bool processed = false;  // and its record was dated, tested and its lines made
+        std::array<int32_t, kMaxColumns> integers;
+        std::array<double, kMaxColumns> reals;
+        int32_t Date = 0, Time = 0, year = 0, month = 0, day = 0, hr = 0, minit = 0;  // its date and time
+        double ncdxtim = 0.0;
+        RecordCounts counts;
+        std::size_t perFileEnd = 0, combinedEnd = 0;  // of its lines in the piece's
+    };
+
+    // What the lines of a piece gave, the lines of their records one after the other. Each piece keeps to cache
+    // lines of its own, as the cores write the results of neighbouring pieces at the same time.
     struct alignas(64) PieceResults {
         RecordLineWriter::Lines lines;
-        std::array<std::size_t, kPieceLines> perFileEnds{}, combinedEnds{};
-        std::array<RecordCounts, kPieceLines> counts{};
+        std::array<LineResults, kPieceLines> line;
     };
 
     // What a thread works with on the lines of a piece: their copy, and a line set, record, counters and format.
@@ -90,7 +110,8 @@ private:
         std::string_view line(std::size_t i) const;
         std::size_t pieces() const { return (count() + kPieceLines - 1) / kPieceLines; }
         void do_piece(std::size_t piece, SharedWork::Thread thread) override;
-        bool process(Scratch& scratch, PieceResults& piece, RecordCounts& counts) const;
+        bool process(Scratch& scratch, LineResults& results, RecordLineWriter::Lines& lines) const;
+        const LineResults& results_of(std::size_t i) const { return results[i / kPieceLines].line[i % kPieceLines]; }
 
         const Settings& settings;
         const RecordLineWriter& writer;
@@ -98,10 +119,6 @@ private:
         std::size_t integerCount, realCount;
         std::string text;               // the lines, back to back
         std::vector<std::size_t> ends;  // where each line ends in text
-        std::vector<int32_t> integers;  // integerCount per line
-        std::vector<double> reals;      // realCount per line
-        std::vector<char> whole;        // the line holds a whole line set, read into its numbers
-        std::vector<char> processed;    // and its record was tested and its lines made
         std::vector<PieceResults> results;
         bool endOfFile = false;          // no line follows these
         std::exception_ptr readFailure;  // reading the file failed after these lines
@@ -119,6 +136,7 @@ private:
     };
 
     void fill(Block& block);
+    void bring_line_set_up_to_date();
     // The block holding the next line, moving on through the blocks as needed; null at the end of the lines read.
     Block* block_with_next_line();
 
@@ -127,12 +145,14 @@ private:
     std::vector<Scratch> scratch_;  // one per thread, none without a helper
     std::array<std::unique_ptr<Block>, kBlocks> blocks_;  // none without a helper
     InputFile* file_ = nullptr;
+    LineSet* lineSet_ = nullptr;
     bool ahead_ = false;
     std::size_t current_ = 0;       // the block the next line is in
     std::size_t next_ = 0;          // the next line of that block
     std::size_t ready_ = 0;         // the lines of that block whose pieces are done
-    const Block* last_ = nullptr;   // the block of the last line set, when it was processed ahead
-    std::size_t lastLine_ = 0;
+    const LineResults* last_ = nullptr;  // of the last line set, when it was processed ahead
+    const PieceResults* lastPiece_ = nullptr;
+    std::size_t lastLine_ = 0;  // in its piece
     bool fileEnded_ = false;        // the end of the file was reached, or reading it failed
     Lines lines_{*this};
 };

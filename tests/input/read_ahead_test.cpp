@@ -1,6 +1,8 @@
 // Line sets read ahead on both cores against line sets read straight from the file: the same numbers (those a
 // line set leaves out carried over from the one before), the same end of the file, the same fatal error, for
-// lines that hold whole line sets and lines that do not, over the ends of the blocks read ahead.
+// lines that hold whole line sets and lines that do not, over the ends of the blocks read ahead. The numbers of a
+// line whose record was processed ahead (its date and time taken from there) reach the run's line set later: by
+// the next line set, or when the file is closed.
 #include "input/read_ahead.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +17,23 @@ namespace {
 
 using testing::ScratchDir;
 
+bool same(const LineSet& a, const LineSet& b) { return a.IX == b.IX && a.X == b.X; }
+
+// The line sets of a file as the record cycle sees them: each one's date and time (from its numbers, or as
+// processed ahead), and its numbers unless it was processed ahead; the run's line set once the file is closed.
 struct Reading {
-    std::vector<LineSet> lineSets;
+    std::vector<std::pair<MeasurementRecord, std::optional<LineSet>>> lineSets;
+    LineSet last;
     std::optional<FatalCode> error;
+    std::size_t processedAhead = 0;
+
     bool operator==(const Reading& other) const {
-        if (error != other.error || lineSets.size() != other.lineSets.size()) return false;
+        if (error != other.error || !same(last, other.last) || lineSets.size() != other.lineSets.size()) return false;
         for (std::size_t i = 0; i < lineSets.size(); ++i) {
-            if (lineSets[i].IX != other.lineSets[i].IX || lineSets[i].X != other.lineSets[i].X) return false;
+            const auto& [record, numbers] = lineSets[i];
+            const auto& [otherRecord, otherNumbers] = other.lineSets[i];
+            if (record.Date != otherRecord.Date || record.Time != otherRecord.Time) return false;
+            if (numbers && otherNumbers && !same(*numbers, *otherNumbers)) return false;
         }
         return true;
     }
@@ -33,22 +45,38 @@ Reading read_all(const std::string& path, const Settings& settings, bool ahead) 
     const RecordLineWriter writer(settings, nullptr);
     ReadAhead readAhead(settings, work, writer);
     auto file = InputFile::open(path);
-    readAhead.open(*file, ahead);
     Reading reading;
     LineSet lineSet;
+    readAhead.open(*file, lineSet, ahead);
     try {
-        while (readAhead.next(lineSet) == LineSetOutcome::Read) reading.lineSets.push_back(lineSet);
+        while (readAhead.next() == LineSetOutcome::Read) {
+            MeasurementRecord record;
+            RecordClock clock;
+            if (readAhead.take_date_and_time(record, clock)) {
+                reading.lineSets.emplace_back(record, std::nullopt);
+                ++reading.processedAhead;
+            } else {
+                decode_date(settings, lineSet, record);
+                decode_time(settings, lineSet, record, clock);
+                reading.lineSets.emplace_back(record, lineSet);
+            }
+        }
     } catch (const FatalError& error) {
         reading.error = error.code();
     }
+    readAhead.close();
+    reading.last = lineSet;
     return reading;
 }
 
+// Two whole numbers, the date (yyyymmdd) and the time (hhmm), then three reals.
 Settings layout(int32_t skip) {
     Settings settings;
     settings.numint = 2;
     settings.numrel = 3;
     settings.skip = skip;
+    settings.d1 = 1;
+    settings.t1 = 2;
     return settings;
 }
 
@@ -60,8 +88,8 @@ std::string lines(std::size_t count, const std::vector<std::string>& odd, std::s
         if (i >= first && (i - first) % step == 0 && k < odd.size()) {
             text += odd[k++] + "\n";
         } else {
-            text += std::to_string(i) + " " + std::to_string(i % 7) + " " + std::to_string(i) + ".25 -" +
-                    std::to_string(i % 13) + ".5 7e" + std::to_string(i % 3) + "\n";
+            text += std::to_string(20160101 + i / 1440) + " " + std::to_string(i / 60 % 24 * 100 + i % 60) + " " +
+                    std::to_string(i) + ".25 -" + std::to_string(i % 13) + ".5 7e" + std::to_string(i % 3) + "\n";
         }
     }
     return text;
@@ -86,6 +114,8 @@ TEST_P(ReadAheadLineSets, AreTheLineSetsReadStraightFromTheFile) {
     EXPECT_TRUE(ahead == straight) << ahead.lineSets.size() << " line sets read ahead, " << straight.lineSets.size()
                                    << " straight";
     EXPECT_GT(straight.lineSets.size(), 0u);
+    EXPECT_GT(ahead.processedAhead, 0u);
+    EXPECT_EQ(straight.processedAhead, 0u);
 }
 
 const std::vector<std::string> kOddLines = {
@@ -110,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // another file's line at the start of a piece: at a start, a number left out shows.
         FileCase{"LinesOfEveryKindStartingPieces", lines(1200, kOddLines, 16, 96), 1},
         FileCase{"LineSetOverTheEndOfABlock", lines(600, {"1 2 3", "4 5"}, 255, 1), 1},
+        FileCase{"NullValueRightAfterABlock", lines(600, {"20160102 1200 ,, 5 6"}, 256, 1), 1},
         FileCase{"LineSetCutShortByTheEndOfTheFile", lines(300, {}) + "1 2 3\n", 1},
         FileCase{"LastLineWithoutLineEnd", lines(300, {}) + "1 2 3 4 5", 1},
         FileCase{"CarriageReturnLineEnds", lines(300, {"1 2 3 4 5\r\r1", "2 3 4 5"}, 100, 1), 1},
