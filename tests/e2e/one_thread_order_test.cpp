@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "support/run_binary.h"
@@ -37,12 +38,13 @@ std::string joined(const std::vector<std::string>& lines) {
 std::map<std::string, std::string> files_in(const ScratchDir& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), dir.root()).string()] = dir.read(
-            fs::relative(entry.path(), dir.root()).string());
+        const std::string name = fs::relative(entry.path(), dir.root()).string();
+        if (entry.is_regular_file()) files[name] = dir.read(name);
     }
     return files;
 }
 
+// A run with SKYFLAG_THREADS set: 1 forces one thread, 2 the helper thread whatever the cores.
 RunResult run_with_threads(const ScratchDir& dir, const char* threads, const std::string& keyboard) {
     setenv("SKYFLAG_THREADS", threads, 1);
     RunResult result = testing::run_skyflag(dir, keyboard);
@@ -56,9 +58,11 @@ struct Station {
     std::vector<std::string> config;
     std::vector<std::pair<std::string, std::vector<std::string>>> files;
     std::string keyboard;
+    std::string fullOutput;  // an output that is a link to a device that is always full
 
     void write(const ScratchDir& dir) const {
         dir.write("skyflag.cnf", joined(config));
+        if (!fullOutput.empty()) fs::create_symlink("/dev/full", dir.path(fullOutput));
         std::string list;
         for (const auto& [name, lines] : files) {
             if (!lines.empty()) dir.write("data/" + name, joined(lines));
@@ -116,9 +120,9 @@ protected:
         const std::string command = "'" SKYFLAG_SOURCE_DIR "/bench/station-year' '" + generated.root().string() +
                                     "' " + std::to_string(kDays);
         ASSERT_EQ(std::system(command.c_str()), 0);
-        station_ = new Station{lines_of(generated.read("skyflag.cnf")),
-                               {{"station.dat", lines_of(generated.read("data/station.dat"))}},
-                               ""};
+        station_ = new Station;
+        station_->config = lines_of(generated.read("skyflag.cnf"));
+        station_->files = {{"station.dat", lines_of(generated.read("data/station.dat"))}};
     }
     static void TearDownTestSuite() { delete station_; }
 
@@ -209,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                  s.one_file_per_day();
                  s.files.insert(s.files.begin() + 2, {"missing.dat", {}});
              }},
+        Case{"FailedConfigurationCheck", [](Station& s) { s.set("minprs", "200.0 770.0"); }},
+        Case{"CombinedOutputOnAFullDisk", [](Station& s) { s.fullOutput = "skyflag.all"; }},
+        Case{"PerFileOutputOnAFullDisk", [](Station& s) { s.fullOutput = "station.qdat"; }},
         Case{"TheRunsOwnOutputReadAsData",
              [](Station& s) { s.files.emplace_back("../skyflag.all", std::vector<std::string>{}); }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
