@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                      record(s, at) = with_item(record(s, at), 9, ",,");
                      record(s, at + 1) = with_item(record(s, at + 1), 40, "/");
                      record(s, at + 2) = with_item(record(s, at + 2), 7, "2*0.5");
-                     const std::string& whole = record(s, at + 3);
+                     const std::string whole = record(s, at + 3);
                      const std::size_t half = whole.find(' ', whole.size() / 2);
                      s.data().insert(s.data().begin() + 2 + at + 4, whole.substr(half + 1));
                      record(s, at + 3) = whole.substr(0, half);
