@@ -173,8 +173,11 @@ def test_interrupted_batch_is_resumed_without_running_finished_stations_again(sk
 def test_remote_hosts_through_an_ssh_stand_in(skyflag, single_run, tmp_path):
     directories = make_stations(tmp_path, 4)
     calls = tmp_path / "ssh-calls"
-    ssh = tmp_path / "ssh"  # logs the host, drops it and runs the command here, as ssh would run it there
-    ssh.write_text(f'#!/bin/sh\necho "$1" >>\'{calls}\'\nshift\n[ "$1" = -- ] && shift\nexec sh -c "$*"\n')
+    # Logs the host, drops it and runs the command here as ssh would run it there: in a login's environment, which
+    # names the user's shell even when the batch itself was started without SHELL (as by some CI runners).
+    ssh = tmp_path / "ssh"
+    ssh.write_text(f'#!/bin/sh\necho "$1" >>\'{calls}\'\nshift\n[ "$1" = -- ] && shift\n'
+                   'SHELL=/bin/sh exec sh -c "$*"\n')
     ssh.chmod(0o755)
     hosts = tmp_path / "hosts"
     hosts.write_text("# two hosts sharing the working directories\nnorth\nsouth\n")
