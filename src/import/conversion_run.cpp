@@ -36,8 +36,9 @@ std::string converted_file_name(const std::string& input) {
     return name.stem().string() + ".dat";
 }
 
-ConversionRun::ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns)
-    : workdir_(workdir), timeline_(timeline), columns_(columns.begin(), columns.end()) {}
+ConversionRun::ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns,
+                             const std::atomic<int>& stopRequest)
+    : workdir_(workdir), timeline_(timeline), stopRequest_(stopRequest), columns_(columns.begin(), columns.end()) {}
 
 void ConversionRun::convert(const std::string& input, const std::function<void(LineReader&, RowSink&)>& reader) {
     const std::string name = converted_file_name(input);
@@ -50,7 +51,7 @@ void ConversionRun::convert(const std::string& input, const std::function<void(L
     if (fs::equivalent(input, workdir_.final_path("data/" + name), ec)) {
         refuse_input(input, 0, "its converted file data/" + name + " would replace it: import into another working directory");
     }
-    LineReader in(input);
+    LineReader in(input, &stopRequest_);
     ConvertedFile out(workdir_.staged("data/" + name), columns_);
     ConvertingSink sink(out, timeline_, input);
     reader(in, sink);

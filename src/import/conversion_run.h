@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
@@ -18,7 +19,9 @@ namespace skyflag {
 // "lin0616.dat"), its minutes checked into the run's timeline.
 class ConversionRun {
 public:
-    ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns);
+    // Reads only while no stop signal has come (ImportInterrupted).
+    ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns,
+                  const std::atomic<int>& stopRequest);
 
     // Reads `input` with `reader`, which hands its rows to the sink. Refuses (ImportError, BadInput) two inputs of
     // one converted name and a converted file that would replace its input.
@@ -30,6 +33,7 @@ public:
 private:
     StagedWorkdir& workdir_;
     Timeline& timeline_;
+    const std::atomic<int>& stopRequest_;
     std::vector<Quantity> columns_;
     std::vector<std::string> names_;
     std::vector<std::string> inputs_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct FormatImport {
     Timeline& timeline;
     Settings& settings;         // receives the record layout, the column of every quantity and the unit switches
     ConfigurationNotes& notes;  // receives where every column comes from
+    const std::atomic<int>& stopRequest;  // the number of a stop signal that came, else 0
 };
 
 // What the files give beyond the settings.

@@ -131,7 +131,8 @@ Options:
   --version               the version
 
 Exit status: 0 done; 1 an input file refused (the message names file and line); 2 the working directory cannot
-be written or holds other files; 64 a usage error. On any error the working directory is left as it was.
+be written or holds other files; 64 a usage error. On any error the working directory is left as it was; so it is
+when SIGINT, SIGTERM or SIGHUP stops the import, which then ends by that signal.
 See skyflag-import(1) for the names table and examples.
 )";
     return help;

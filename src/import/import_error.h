@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,18 @@ public:
 private:
     ImportStatus status_;
 };
+
+// An import stopped by a stop signal (SIGINT, SIGTERM, SIGHUP) before it was committed: the working directory
+// was not changed.
+class ImportInterrupted : public std::runtime_error {
+public:
+    ImportInterrupted() : std::runtime_error("interrupted") {}
+};
+
+// Throws ImportInterrupted when a stop signal has come (`stopRequest` holds its number).
+inline void stop_if_requested(const std::atomic<int>& stopRequest) {
+    if (stopRequest.load(std::memory_order_relaxed) != 0) throw ImportInterrupted();
+}
 
 // A text of an input as a message quotes it: between single quotes, control characters written as \t or \xNN,
 // and cut after 60 characters ("...").

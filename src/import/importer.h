@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ struct ImportReport {
 
 // Reads the files and writes the working directory: skyflag.cnf, skyflag.dir and, where the files are converted,
 // data/. Refuses (ImportError) bad input and an unusable working directory, leaving the working directory as it
-// was; a file that cannot be written ends it likewise (FatalError).
-ImportReport run_import(const ImportRequest& request);
+// was; a file that cannot be written ends it likewise (FatalError), and so does a stop signal (ImportInterrupted),
+// which `stopRequest` holds the number of once it came.
+ImportReport run_import(const ImportRequest& request, const std::atomic<int>& stopRequest);
 
 }  // namespace skyflag

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,9 @@ namespace skyflag {
 // which may be at most 1 MiB.
 class LineReader final : public LineSource {
 public:
-    // Opens a regular file; refuses (ImportError, BadInput) one that cannot be opened.
-    explicit LineReader(std::string path);
+    // Opens a regular file; refuses (ImportError, BadInput) one that cannot be opened. With a stop request, each
+    // block of the file is read only while no stop signal has come (ImportInterrupted).
+    explicit LineReader(std::string path, const std::atomic<int>* stopRequest = nullptr);
     ~LineReader() override;
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -34,6 +36,7 @@ private:
     [[noreturn]] void refuse_read() const;
 
     gzFile_s* file_;
+    const std::atomic<int>* stopRequest_;
     std::string name_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;    // first byte not yet returned

@@ -12,7 +12,7 @@
 #include "output/qc_output.h"
 #include "run/config_reader.h"
 #include "run/derive_settings.h"
-#include "run/stop_signals.h"
+#include "textio/stop_signals.h"
 #include "run/working_directory_lock.h"
 #include "textio/free_form_write.h"
 #include "textio/input_file.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real skyflag binary started as a child process, for tests that act on a run while it goes on: signals, a
-// keyboard held open, an output that is a pipe the test reads at its own pace, limits set before it starts.
+// A real program (skyflag unless told otherwise) started as a child process, for tests that act on a run while it
+// goes on: signals, a keyboard held open, an output that is a pipe the test reads at its own pace, limits set before it starts.
 // Nothing here depends on timing: the test waits for what it can see (console text, bytes of an output) and
 // gives up only after a generous deadline, so a slow machine is never a failure.
 #include <fcntl.h>
@@ -25,6 +25,8 @@ namespace skyflag::testing {
 constexpr auto kPatience = std::chrono::seconds(60);
 
 struct SpawnOptions {
+    std::string program = SKYFLAG_BINARY;
+    std::vector<std::string> arguments;
     bool keyboardHeldOpen = false;         // standard input a pipe the test holds open; else the null device
     std::optional<rlim_t> fileSizeLimit;   // RLIMIT_FSIZE of the run, in bytes
     std::vector<int> ignoredSignals;       // ignored when the run starts, as nohup or a script's background job do
@@ -41,6 +43,10 @@ public:
     explicit SpawnedRun(const ScratchDir& dir, const SpawnOptions& options = {}) {
         const std::string directory = dir.root().string();
         const std::string out = io_.path("stdout"), err = io_.path("stderr");
+        // Made before the fork: the child only calls what is safe between a fork and an exec.
+        std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+        for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         int keyboard[2] = {-1, -1};
         if (options.keyboardHeldOpen && pipe2(keyboard, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
@@ -59,7 +65,7 @@ public:
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
-            execl(SKYFLAG_BINARY, SKYFLAG_BINARY, static_cast<char*>(nullptr));
+            execv(argv[0], argv.data());
             _exit(124);
         }
         if (options.keyboardHeldOpen) {

@@ -8,6 +8,7 @@
 #include "import/importer.h"
 #include "skyflag_version.h"
 #include "textio/fatal_error.h"
+#include "textio/stop_signals.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void print_report(const skyflag::ImportReport& report) {
 
 int main(int argc, char* argv[]) {
     using skyflag::ImportStatus;
+    skyflag::StopSignals stopSignals;  // SIGINT, SIGTERM, SIGHUP: the staged files are removed, then the import ends
     try {
         const skyflag::ImportCommand command =
             skyflag::parse_import_command(std::vector<std::string>(argv + (argc > 0), argv + argc));
@@ -34,8 +36,12 @@ int main(int argc, char* argv[]) {
             std::printf("skyflag-import %s\n", skyflag::kSkyflagVersion);
             return static_cast<int>(ImportStatus::Done);
         }
-        print_report(skyflag::run_import(command.request));
+        print_report(skyflag::run_import(command.request, stopSignals.request()));
         return static_cast<int>(ImportStatus::Done);
+    } catch (const skyflag::ImportInterrupted&) {
+        stopSignals.end_by_received_signal("skyflag-import: interrupted by signal " +
+                                           std::to_string(stopSignals.received()) +
+                                           "; the working directory was left as it was");
     } catch (const skyflag::ImportError& error) {
         std::fprintf(stderr, "skyflag-import: %s\n", error.what());
         if (error.status() == ImportStatus::Usage) std::fprintf(stderr, "%s\n", skyflag::kImportUsage);

@@ -7,9 +7,10 @@
 
 namespace skyflag {
 
-// The signals an operator, a shutdown or a job scheduler sends to end a run early (SIGINT, SIGTERM, SIGHUP) ask
-// the run to stop at the next record boundary, so that every output ends with a whole line. While an object of
-// this class lives:
+// The signals an operator, a shutdown or a job scheduler sends to end a program early (SIGINT, SIGTERM, SIGHUP)
+// ask it to stop at the next point where its outputs are whole: a run at the next record boundary, so that every
+// output ends with a whole line; an import before its next block of input, so that it can remove what it staged.
+// While an object of this class lives:
 // - each of the three that was not ignored when it was made is caught: the first one sets the stop request and
 //   makes the keyboard read as closed (a wait for the operator ends, a prompt reads as "end the run"); a second
 //   one ends the process at once, by that signal;

@@ -1,4 +1,4 @@
-#include "run/stop_signals.h"
+#include "textio/stop_signals.h"
 
 #include <fcntl.h>
 #include <pthread.h>
