@@ -7,6 +7,9 @@
 # a skyflag.log could not be written).
 skyflag=$1
 shift
+# GNU parallel already gives every core a job: each run keeps to one thread instead of starting a helper thread
+# that would only compete with the other jobs for the cores.
+export SKYFLAG_THREADS=1
 job_status=0
 for directory do
     if ! { cd -- "$directory" && : >skyflag.log; } 2>/dev/null; then
