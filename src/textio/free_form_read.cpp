@@ -1,6 +1,7 @@
 #include "textio/free_form_read.h"
 
 #include <charconv>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -126,6 +127,83 @@ ReadResult to_integer(const Number& n, int32_t& out) {
     return {};
 }
 
+// Most values of measurement files are short decimals, [-]digits[.digits] followed by a separator, read here in
+// one pass: the digits as a whole number (at most 9 of them for a 32-bit integer, at most 15 for a real, whose
+// whole number and power of ten are then exact doubles, so one division gives the correctly rounded value). Each
+// gives the end of the value read, or null for anything else (repeat counts, exponents, long numbers, errors), which
+// is left to the general path.
+struct ShortDecimal {
+    bool negative = false;
+    uint64_t digits = 0;
+    std::size_t count = 0;     // digits before and after the point
+    std::size_t decimals = 0;  // digits after the point
+    const char* end = nullptr;  // after the value, or null when a separator does not follow it
+};
+
+// Adds the digits from p on to `digits`; returns where they end.
+const char* add_digits(const char* p, const char* end, uint64_t& digits) {
+    uint64_t value = digits;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        value = value * 10 + digit;
+    }
+    digits = value;
+    return p;
+}
+
+// [-|+]digits, then [.digits] when a point is allowed.
+template <bool AllowPoint>
+ShortDecimal scan_short_decimal(const char* p, const char* end) {
+    ShortDecimal d;
+    d.negative = *p == '-';
+    if (d.negative || *p == '+') ++p;
+    const char* const first = p;
+    p = add_digits(p, end, d.digits);
+    d.count = static_cast<std::size_t>(p - first);
+    if (AllowPoint && p != end && *p == '.') {
+        const char* const fraction = ++p;
+        p = add_digits(p, end, d.digits);
+        d.decimals = static_cast<std::size_t>(p - fraction);
+        d.count += d.decimals;
+    }
+    d.end = p == end || ends_value(*p) ? p : nullptr;
+    return d;
+}
+
+const char* read_short_integer(const char* p, const char* end, int32_t& value) {
+    const ShortDecimal d = scan_short_decimal<false>(p, end);
+    if (d.end == nullptr || d.count == 0 || d.count > 9) return nullptr;
+    value = static_cast<int32_t>(d.negative ? -static_cast<int64_t>(d.digits) : static_cast<int64_t>(d.digits));
+    return d.end;
+}
+
+const char* read_short_real(const char* p, const char* end, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const ShortDecimal d = scan_short_decimal<true>(p, end);
+    if (d.end == nullptr || d.count == 0 || d.count > 15) return nullptr;
+    const double magnitude = static_cast<double>(d.digits) / kPowersOfTen[d.decimals];
+    value = d.negative ? -magnitude : magnitude;
+    return d.end;
+}
+
+// Reads short decimals into values[index] on, from p at a value, for as long as they are separated by blanks on
+// the record; returns where it stopped: at the first value it could not read, or at the end of the record.
+template <typename Value>
+const char* read_short_run(const char* p, const char* end, std::span<Value> values, std::size_t& index,
+                           const char* (*read)(const char*, const char*, Value&)) {
+    while (index < values.size()) {
+        const char* next = read(p, end, values[index]);
+        if (next == nullptr) return p;
+        ++index;
+        p = next;
+        while (p != end && is_blank(*p)) ++p;
+        if (p == end) return p;
+    }
+    return p;
+}
+
 // The state of one statement: the record being read and the position in it.
 class Statement {
 public:
@@ -142,34 +220,20 @@ public:
     }
     char current() const { return line_[pos_]; }
 
-    // Most values of measurement files are short decimals, [-]digits[.digits] followed by a separator: they are
-    // read here in one pass. Their digits as a whole number (at most 15 of them) and the power of ten are exact
-    // doubles, so one division gives the correctly rounded value. Anything else (repeat counts, exponents, long
-    // numbers, errors) returns false with the position unchanged and is read by the general path.
-    bool read_short_decimal(bool integerItem, int32_t& integer, double& real) {
-        constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                           1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        std::size_t i = pos_;
-        const std::size_t end = line_.size();
-        const bool negative = line_[i] == '-';
-        if (negative || line_[i] == '+') ++i;
-        uint64_t digits = 0;
-        std::size_t count = 0, decimals = 0;
-        for (; i < end && is_digit(line_[i]); ++i, ++count) digits = digits * 10 + static_cast<uint64_t>(line_[i] - '0');
-        if (i < end && line_[i] == '.' && !integerItem) {
-            for (++i; i < end && is_digit(line_[i]); ++i, ++count, ++decimals) {
-                digits = digits * 10 + static_cast<uint64_t>(line_[i] - '0');
-            }
+    // Reads the values from the position on, item by item, while they are short decimals separated by blanks on
+    // this record; false when the first is none. The position is left at the first value not read.
+    bool read_short_decimals(std::span<int32_t> integers, std::span<double> reals, std::size_t& item) {
+        const std::size_t first = item;
+        const char* p = line_.data() + pos_;
+        const char* const end = line_.data() + line_.size();
+        if (item < integers.size()) p = read_short_run(p, end, integers, item, read_short_integer);
+        if (item >= integers.size() && p != end) {
+            std::size_t real = item - integers.size();
+            p = read_short_run(p, end, reals, real, read_short_real);
+            item = integers.size() + real;
         }
-        if (count == 0 || count > (integerItem ? 9u : 15u) || (i < end && !ends_value(line_[i]))) return false;
-        pos_ = i;
-        if (integerItem) {
-            integer = static_cast<int32_t>(negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits));
-        } else {
-            const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
-            real = negative ? -value : value;
-        }
-        return true;
+        pos_ = static_cast<std::size_t>(p - line_.data());
+        return item != first;
     }
     std::string_view take_token() {
         const std::size_t start = pos_;
@@ -213,8 +277,6 @@ ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<
     if (!source.next_line(first)) return {ReadOutcome::EndOfFile};
     Statement statement(source, first);
     const std::size_t total = integers.size() + reals.size();
-    int32_t scratchInteger = 0;
-    double scratchReal = 0.0;
     std::size_t item = 0;
     while (item < total) {
         if (!statement.skip_separators()) return {ReadOutcome::EndOfFile};
@@ -224,13 +286,7 @@ ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<
             ++item;
             continue;
         }
-        const bool integerItem = item < integers.size();
-        int32_t& integer = integerItem ? integers[item] : scratchInteger;
-        double& real = integerItem ? scratchReal : reals[item - integers.size()];
-        if (statement.read_short_decimal(integerItem, integer, real)) {
-            ++item;
-            continue;
-        }
+        if (statement.read_short_decimals(integers, reals, item)) continue;
         long long count = 0;
         std::string_view rest;
         if (ReadResult r = split_repeat(statement.take_token(), count, rest); !r.ok()) return r;

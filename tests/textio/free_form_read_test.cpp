@@ -102,6 +102,20 @@ TEST(ReadFree, AStatementSpansRecordsAndMixesIntegersAndReals) {
     EXPECT_EQ(lines.consumed(), 4u);
 }
 
+// Plain values are read in runs; every other form in the middle of a record, and the record's end, hands over to
+// the general reading and back without losing or shifting an item.
+TEST(ReadFree, PlainValuesAroundEveryOtherForm) {
+    Lines lines({"1 -2 3.7 -0.25 2*7.5 1e2 ,, 8\t+9.75 1.5d1", "12345678.25 -0 5. 0.000000000000001 7/ 6"});
+    std::vector<int32_t> integers{0, 0, 0};
+    std::vector<double> reals(16, -1.0);
+    ASSERT_TRUE(read_free(lines, integers, reals).ok());
+    EXPECT_EQ(integers, (std::vector<int32_t>{1, -2, 3}));
+    EXPECT_EQ(reals, (std::vector<double>{-0.25, 7.5, 7.5, 100.0, -1.0, 8.0, 9.75, 15.0, 12345678.25, -0.0, 5.0,
+                                          1e-15, 7.0, -1.0, -1.0, -1.0}));
+    EXPECT_TRUE(std::signbit(reals[9]));
+    EXPECT_EQ(lines.consumed(), 2u);
+}
+
 TEST(ReadFree, ARepeatCountSpansIntegersAndReals) {
     Lines lines({"3*2.5"});
     std::vector<int32_t> integers(2, 0);
