@@ -1,5 +1,6 @@
 // The hot path of the outputs: one long record line (100 fields and 5 extra columns) of a real noon record of the
-// Alamosa example, tested as a run would test it.
+// Alamosa example, tested as a run would test it; lines of two such records one minute apart in turn, so that the
+// fields that change from line to line are formatted anew, as in a run.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,6 +19,10 @@ const std::string kNoonRecord =
     " 2016   1  1  1 19 10 19.167  60.66   590.2 0    68.7 0  1034.4 0    59.8 0   183.3 0    -2.8 0    -3.4 0"
     "   331.3 0    -4.5 0    -4.3 0    19.0 0   233.5 0     0.0 0   -10.6 0  -196.5 0    -6.3 0    39.9 0     1.3 0"
     "   194.6 0   778.0 0";
+const std::string kNextMinute =
+    " 2016   1  1  1 19 11 19.183  60.67   579.8 0   101.1 0  1072.6 0    58.5 0   183.5 0    -3.5 0    -3.9 0"
+    "   329.4 0    -5.2 0    -5.1 0    19.1 0   233.2 0   478.7 0  -145.9 0   332.8 0    -6.1 0    39.3 0     1.3 0"
+    "   321.0 0   778.0 0";
 
 Settings example_settings() {
     Settings s;
@@ -46,22 +51,33 @@ Settings example_settings() {
     return s;
 }
 
+struct TestedRecord {
+    LineSet lineSet;
+    MeasurementRecord record;
+    std::array<double, kMaxExtraColumns> values;
+    std::span<const double> extra;
+
+    TestedRecord(const Settings& settings, const std::string& line, int32_t time, double zenithAngle) {
+        read_free(line, std::span<int32_t>(lineSet.IX.data() + 1, 6), std::span<double>(lineSet.X.data() + 1, 42));
+        record.Date = 20160101;
+        record.Time = time;
+        record.Z = zenithAngle;
+        record.AU = 0.98331;
+        FileCounters counters;
+        run_record_tests(settings, lineSet, record, counters);
+        extra = extra_column_values(settings, lineSet, values);
+    }
+};
+
 void BM_LongRecordLineOfATestedRecord(benchmark::State& state) {
     const Settings settings = example_settings();
-    LineSet lineSet;
-    read_free(kNoonRecord, std::span<int32_t>(lineSet.IX.data() + 1, 6), std::span<double>(lineSet.X.data() + 1, 42));
-    MeasurementRecord record;
-    record.Date = 20160101;
-    record.Time = 1910;
-    record.Z = 60.66;
-    record.AU = 0.98331;
-    FileCounters counters;
-    run_record_tests(settings, lineSet, record, counters);
-    std::array<double, kMaxExtraColumns> values;
-    const auto extra = extra_column_values(settings, lineSet, values);
-
+    const TestedRecord records[] = {{settings, kNoonRecord, 1910, 60.66}, {settings, kNextMinute, 1911, 60.67}};
     QcOutputFormat format(settings);
-    for (auto _ : state) benchmark::DoNotOptimize(format.format_record(record, extra, OutputVariant::Long).data());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TestedRecord& r = records[i++ % 2];
+        benchmark::DoNotOptimize(format.format_record(r.record, r.extra, OutputVariant::Long).data());
+    }
     state.counters["ns_per_field"] =
         benchmark::Counter(105.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
 
 #include "textio/number_format.h"
@@ -89,9 +90,18 @@ std::string title_text(int fields) {
     return text;
 }
 
-char* format_field(char* out, const Column& c, const MeasurementRecord& r) {
-    if (c.real != nullptr) return format_fixed(out, c.width, c.decimals, r.*c.real);
-    return format_integer(out, c.width, c.whole != nullptr ? r.*c.whole : r.qc[c.flag]);
+// The value of a field as bits: equal bits make equal text.
+uint64_t field_bits(const Column& c, const MeasurementRecord& r) {
+    if (c.real != nullptr) return std::bit_cast<uint64_t>(r.*c.real);
+    return static_cast<uint32_t>(c.whole != nullptr ? r.*c.whole : r.qc[c.flag]);
+}
+
+void format_field(char* out, const Column& c, const MeasurementRecord& r) {
+    if (c.real != nullptr) {
+        format_fixed(out, c.width, c.decimals, r.*c.real);
+    } else {
+        format_integer(out, c.width, c.whole != nullptr ? r.*c.whole : r.qc[c.flag]);
+    }
 }
 
 }  // namespace
@@ -112,7 +122,7 @@ std::span<const double> extra_column_values(const Settings& settings, const Line
 
 QcOutputFormat::QcOutputFormat(const Settings& settings)
     : settings_(settings), shortTitles_(title_text(kShortFields)), longTitles_(title_text(100)) {
-    line_.resize(line_width(100) + kMaxExtraColumns * kExtraWidth);
+    for (Line* line : {&short_, &long_}) line->text.resize(line_width(100) + kMaxExtraColumns * kExtraWidth);
 }
 
 void QcOutputFormat::write_header(RecordSink& sink, OutputVariant variant) {
@@ -125,14 +135,28 @@ void QcOutputFormat::write_header(RecordSink& sink, OutputVariant variant) {
                 std::span<const Item>(items.data(), extra + 1), buffer_);
 }
 
+// Consecutive records share many values (the date, flags, missing values, limits): a field whose value is the one
+// it showed on the variant's previous line keeps its text, and only the others are formatted.
 std::string_view QcOutputFormat::format_record(const MeasurementRecord& record, std::span<const double> extra,
                                                OutputVariant variant) {
-    char* const start = line_.data();
+    Line& line = variant == OutputVariant::Short ? short_ : long_;
+    char* const start = line.text.data();
     char* out = start;
-    for (int i = 0, n = field_count(variant); i < n; ++i) out = format_field(out, kColumns[i], record);
-    for (double value : extra.first(std::min<std::size_t>(extra.size(), kMaxExtraColumns))) {
-        out = format_fixed(out, kExtraWidth, kExtraDecimals, value);
+    const std::size_t fields = static_cast<std::size_t>(field_count(variant));
+    for (std::size_t i = 0; i < fields; out += kColumns[i].width, ++i) {
+        const uint64_t bits = field_bits(kColumns[i], record);
+        if (i < line.known && line.shown[i] == bits) continue;
+        format_field(out, kColumns[i], record);
+        line.shown[i] = bits;
     }
+    const std::size_t count = fields + std::min<std::size_t>(extra.size(), kMaxExtraColumns);
+    for (std::size_t i = fields; i < count; out += kExtraWidth, ++i) {
+        const uint64_t bits = std::bit_cast<uint64_t>(extra[i - fields]);
+        if (i < line.known && line.shown[i] == bits) continue;
+        format_fixed(out, kExtraWidth, kExtraDecimals, extra[i - fields]);
+        line.shown[i] = bits;
+    }
+    line.known = std::max(line.known, count);
     return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 

@@ -44,8 +44,17 @@ private:
     const Settings& settings_;
     std::string shortTitles_;
     std::string longTitles_;
+    // The last line made in a variant, with the value (as bits) each of its fields shows: the fields and extra
+    // columns before `known` all hold the text of their value.
+    struct Line {
+        std::string text;
+        std::array<uint64_t, 100 + kMaxExtraColumns> shown{};
+        std::size_t known = 0;
+    };
+
     std::string buffer_;
-    std::string line_;
+    Line short_;
+    Line long_;
 };
 
 }  // namespace skyflag

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "output/flag_summary.h"
@@ -139,6 +140,44 @@ TEST(QcOutput, RecordLinesFollowTheirLayouts) {
     shortItems.insert(shortItems.end(), items.end() - 3, items.end());
     write_fixed(expected, Layout("2I8,14F10.1,21I5,F9.1,F9.5,3F10.1,61F12.4"), shortItems, buffer);
     EXPECT_EQ(format.format_record(r, extra, OutputVariant::Short), expected.text);
+}
+
+// A field keeps the text of the previous line while its value stays the same: every line, in whichever order the
+// variants and the records come, must be the one a format that never made a line before makes of it.
+TEST(QcOutput, EachLineIsWhatAFreshFormatMakes) {
+    const Settings s = with_extra_columns({{2, "SZA"}, {3, "x"}});
+    MeasurementRecord first;
+    first.Date = 20120315;
+    first.Time = 5;
+    first.GSW = 0.0;
+    first.Z = 91.25;
+    first.qc[4] = 2;
+    first.RLim = 7.5;
+    MeasurementRecord second = first;
+    second.Time = 6;
+    second.GSW = -0.0;
+    second.Z = std::nan("");
+    second.qc[4] = -1;
+    const std::vector<double> extra{1.5, 2.5};
+    const std::vector<double> otherExtra{1.5, 0.0};
+    struct Step {
+        const MeasurementRecord* record;
+        const std::vector<double>* extra;
+        std::size_t extraCount;
+        OutputVariant variant;
+    };
+    const Step steps[] = {{&first, &extra, 2, OutputVariant::Short},      {&first, &otherExtra, 1, OutputVariant::Long},
+                          {&first, &otherExtra, 2, OutputVariant::Long}, {&second, &extra, 2, OutputVariant::Short},
+                          {&second, &otherExtra, 2, OutputVariant::Short}, {&second, &extra, 2, OutputVariant::Long},
+                          {&first, &extra, 2, OutputVariant::Short},      {&first, &extra, 2, OutputVariant::Long}};
+    QcOutputFormat format(s);
+    for (const Step& step : steps) {
+        const std::span<const double> values(step.extra->data(), step.extraCount);
+        QcOutputFormat fresh(s);
+        const std::string expected(fresh.format_record(*step.record, values, step.variant));
+        EXPECT_EQ(format.format_record(*step.record, values, step.variant), expected)
+            << "time " << step.record->Time << ", " << step.extraCount << " extra columns";
+    }
 }
 
 TEST(FlagSummary, HeaderAndRows) {
