@@ -114,8 +114,8 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the `count` lowest decimal digits of n, leading zeros included, so that they end just before `end`;
-// two digits per step. Returns where they start.
+// Writes the `count` decimal digits of n (below 10^count), leading zeros included, so that they end just before
+// `end`; two digits per step. Returns where they start.
 template <typename Unsigned>
 char* put_digits_of(char* end, Unsigned n, int count) {
     for (; count >= 2; count -= 2) {
@@ -123,7 +123,7 @@ char* put_digits_of(char* end, Unsigned n, int count) {
         std::memcpy(end, kDigitPairs + 2 * (n % 100), 2);
         n /= 100;
     }
-    if (count == 1) *--end = static_cast<char>('0' + n % 10);
+    if (count == 1) *--end = static_cast<char>('0' + n);
     return end;
 }
 
