@@ -7,7 +7,7 @@ namespace skyflag {
 
 ImportedFiles import_bsrn_files(const FormatImport& f) {
     BsrnReader reader;
-    ConversionRun run(f.workdir, f.timeline, BsrnReader::columns(), f.stopRequest);
+    ConversionRun run(f.workdir, f.timeline, BsrnReader::columns(), f.stop);
     BsrnFileInfo first;
     bool upward = false;
     for (std::size_t i = 0; i < f.files.size(); ++i) {

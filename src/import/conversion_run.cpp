@@ -37,8 +37,8 @@ std::string converted_file_name(const std::string& input) {
 }
 
 ConversionRun::ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns,
-                             const std::atomic<int>& stopRequest)
-    : workdir_(workdir), timeline_(timeline), stopRequest_(stopRequest), columns_(columns.begin(), columns.end()) {}
+                             StopRequest stop)
+    : workdir_(workdir), timeline_(timeline), stop_(stop), columns_(columns.begin(), columns.end()) {}
 
 void ConversionRun::convert(const std::string& input, const std::function<void(LineReader&, RowSink&)>& reader) {
     const std::string name = converted_file_name(input);
@@ -51,7 +51,7 @@ void ConversionRun::convert(const std::string& input, const std::function<void(L
     if (fs::equivalent(input, workdir_.final_path("data/" + name), ec)) {
         refuse_input(input, 0, "its converted file data/" + name + " would replace it: import into another working directory");
     }
-    LineReader in(input, &stopRequest_);
+    LineReader in(input, stop_);
     ConvertedFile out(workdir_.staged("data/" + name), columns_);
     ConvertingSink sink(out, timeline_, input);
     reader(in, sink);

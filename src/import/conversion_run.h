@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include "import/row_sink.h"
 #include "import/staged_workdir.h"
 #include "import/timeline.h"
+#include "textio/stop_signals.h"
 
 namespace skyflag {
 
@@ -19,9 +19,8 @@ namespace skyflag {
 // "lin0616.dat"), its minutes checked into the run's timeline.
 class ConversionRun {
 public:
-    // Reads only while no stop signal has come (ImportInterrupted).
-    ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns,
-                  const std::atomic<int>& stopRequest);
+    // Reads only while the stop request is not made (ImportInterrupted).
+    ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns, StopRequest stop);
 
     // Reads `input` with `reader`, which hands its rows to the sink. Refuses (ImportError, BadInput) two inputs of
     // one converted name and a converted file that would replace its input.
@@ -33,7 +32,7 @@ public:
 private:
     StagedWorkdir& workdir_;
     Timeline& timeline_;
-    const std::atomic<int>& stopRequest_;
+    StopRequest stop_;
     std::vector<Quantity> columns_;
     std::vector<std::string> names_;
     std::vector<std::string> inputs_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "import/staged_workdir.h"
 #include "import/table_header.h"
 #include "import/timeline.h"
+#include "textio/stop_signals.h"
 
 namespace skyflag {
 
@@ -22,7 +22,7 @@ struct FormatImport {
     Timeline& timeline;
     Settings& settings;         // receives the record layout, the column of every quantity and the unit switches
     ConfigurationNotes& notes;  // receives where every column comes from
-    const std::atomic<int>& stopRequest;  // the number of a stop signal that came, else 0
+    StopRequest stop;           // made when a stop signal came
 };
 
 // What the files give beyond the settings.

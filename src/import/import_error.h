@@ -1,9 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "textio/stop_signals.h"
 
 namespace skyflag {
 
@@ -33,9 +34,9 @@ public:
     ImportInterrupted() : std::runtime_error("interrupted") {}
 };
 
-// Throws ImportInterrupted when a stop signal has come (`stopRequest` holds its number).
-inline void stop_if_requested(const std::atomic<int>& stopRequest) {
-    if (stopRequest.load(std::memory_order_relaxed) != 0) throw ImportInterrupted();
+// Throws ImportInterrupted when a stop signal has come.
+inline void stop_if_requested(StopRequest stop) {
+    if (stop.made()) throw ImportInterrupted();
 }
 
 // A text of an input as a message quotes it: between single quotes, control characters written as \t or \xNN,

@@ -59,7 +59,7 @@ void write_file_list(const std::string& path, const std::vector<std::string>& en
 
 }  // namespace
 
-ImportReport run_import(const ImportRequest& r, const std::atomic<int>& stopRequest) {
+ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     StagedWorkdir workdir(r.workdir, r.force);
     const InputFormat format = format_of_run(r);
     if (!r.columns.empty() && format != InputFormat::Table) {
@@ -68,7 +68,7 @@ ImportReport run_import(const ImportRequest& r, const std::atomic<int>& stopRequ
     Settings settings = default_settings();
     ConfigurationNotes notes;
     Timeline timeline;
-    const FormatImport f{r.files, workdir, timeline, settings, notes, stopRequest};
+    const FormatImport f{r.files, workdir, timeline, settings, notes, stop};
     ImportedFiles imported = format == InputFormat::Bsrn    ? import_bsrn_files(f)
                              : format == InputFormat::Table ? import_table_files(f, r.columns, r.site)
                                                             : import_surfrad_files(f);
@@ -84,7 +84,7 @@ ImportReport run_import(const ImportRequest& r, const std::atomic<int>& stopRequ
     settings.path = imported.dataDirectory;
     write_configuration(workdir.staged("skyflag.cnf"), settings, notes);
     write_file_list(workdir.staged("skyflag.dir"), imported.fileList, r.files);
-    stop_if_requested(stopRequest);
+    stop_if_requested(stop);
     workdir.commit();
     return {format, r.files.size(), timeline.minutes(), *timeline.first(), *timeline.last(), site, workdir.target().string()};
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "import/site.h"
 #include "import/table_header.h"
 #include "import/utc_minute.h"
+#include "textio/stop_signals.h"
 
 namespace skyflag {
 
@@ -34,8 +34,8 @@ struct ImportReport {
 
 // Reads the files and writes the working directory: skyflag.cnf, skyflag.dir and, where the files are converted,
 // data/. Refuses (ImportError) bad input and an unusable working directory, leaving the working directory as it
-// was; a file that cannot be written ends it likewise (FatalError), and so does a stop signal (ImportInterrupted),
-// which `stopRequest` holds the number of once it came.
-ImportReport run_import(const ImportRequest& request, const std::atomic<int>& stopRequest);
+// was; a file that cannot be written ends it likewise (FatalError), and so does the stop request once it is made
+// (ImportInterrupted).
+ImportReport run_import(const ImportRequest& request, StopRequest stop);
 
 }  // namespace skyflag

@@ -20,8 +20,8 @@ std::string_view without_carriage_return(std::string_view line) {
 }
 }  // namespace
 
-LineReader::LineReader(std::string path, const std::atomic<int>* stopRequest)
-    : file_(nullptr), stopRequest_(stopRequest), name_(std::move(path)), buffer_(kChunk) {
+LineReader::LineReader(std::string path, StopRequest stop)
+    : file_(nullptr), stop_(stop), name_(std::move(path)), buffer_(kChunk) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name_, ec)) {
         refuse_input(name_, 0, std::filesystem::exists(name_, ec) ? "not a regular file" : "no such file");
@@ -47,7 +47,7 @@ void LineReader::refuse_read() const {
 }
 
 bool LineReader::refill() {
-    if (stopRequest_ != nullptr) stop_if_requested(*stopRequest_);
+    stop_if_requested(stop_);
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;

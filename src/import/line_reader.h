@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "textio/record_stream.h"
+#include "textio/stop_signals.h"
 
 struct gzFile_s;
 
@@ -16,9 +16,9 @@ namespace skyflag {
 // which may be at most 1 MiB.
 class LineReader final : public LineSource {
 public:
-    // Opens a regular file; refuses (ImportError, BadInput) one that cannot be opened. With a stop request, each
-    // block of the file is read only while no stop signal has come (ImportInterrupted).
-    explicit LineReader(std::string path, const std::atomic<int>* stopRequest = nullptr);
+    // Opens a regular file; refuses (ImportError, BadInput) one that cannot be opened. Each block of the file is
+    // read only while the stop request is not made (ImportInterrupted).
+    explicit LineReader(std::string path, StopRequest stop = {});
     ~LineReader() override;
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -36,7 +36,7 @@ private:
     [[noreturn]] void refuse_read() const;
 
     gzFile_s* file_;
-    const std::atomic<int>* stopRequest_;
+    StopRequest stop_;
     std::string name_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;    // first byte not yet returned

@@ -40,7 +40,7 @@ std::pair<std::string, std::vector<std::string>> common_directory(const std::vec
 ImportedFiles import_surfrad_files(const FormatImport& f) {
     SurfradStation first;
     for (std::size_t i = 0; i < f.files.size(); ++i) {
-        LineReader in(f.files[i], &f.stopRequest);
+        LineReader in(f.files[i], f.stop);
         if (in.compressed()) {
             refuse_input(f.files[i], 0, "gzip-compressed: skyflag reads SURFRAD files as they are; decompress them first "
                                         "(gunzip)");

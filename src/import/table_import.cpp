@@ -108,7 +108,7 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
     std::vector<TableLayout> layouts;
     TableRun run(f);
     for (const std::string& file : f.files) {
-        LineReader in(file, &f.stopRequest);
+        LineReader in(file, f.stop);
         layouts.push_back(read_table_header(in, choices));
         run.add(layouts.back(), file);
     }
@@ -117,7 +117,7 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
         refuse_input(f.files[0], 0, "no coordinates: neither LATITUDE and LONGITUDE in the table's metadata nor --site; "
                                     "give them with --site LAT,LON[,ELEV]");
     }
-    ConversionRun conversion(f.workdir, f.timeline, run.columns(), f.stopRequest);
+    ConversionRun conversion(f.workdir, f.timeline, run.columns(), f.stop);
     for (std::size_t i = 0; i < f.files.size(); ++i) {
         conversion.convert(f.files[i], [&](LineReader& in, RowSink& sink) {
             read_table_header(in, choices);

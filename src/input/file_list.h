@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "input/date_time.h"
@@ -10,6 +9,7 @@
 #include "output/qc_output.h"
 #include "output/record_line_writer.h"
 #include "qc/counters.h"
+#include "textio/stop_signals.h"
 #include "core/measurement_record.h"
 #include "core/settings.h"
 #include "textio/console.h"
@@ -37,17 +37,6 @@ struct RecordCycleState {
     RecordClock clock;
     FileCounters counters;
     ReadAhead readAhead;
-};
-
-// A request to stop the run early, looked at before every data file and every record. It is set from a signal
-// handler (to the signal's number), hence a lock-free atomic.
-class StopRequest {
-public:
-    explicit StopRequest(const std::atomic<int>& signal) : signal_(signal) {}
-    bool made() const { return signal_.load(std::memory_order_relaxed) != 0; }
-
-private:
-    const std::atomic<int>& signal_;
 };
 
 // What the run driver and the file list share besides the files: the request to stop, the work shared with the

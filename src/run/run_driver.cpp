@@ -12,11 +12,11 @@
 #include "output/qc_output.h"
 #include "run/config_reader.h"
 #include "run/derive_settings.h"
-#include "textio/stop_signals.h"
 #include "run/working_directory_lock.h"
 #include "textio/free_form_write.h"
 #include "textio/input_file.h"
 #include "textio/output_file.h"
+#include "textio/stop_signals.h"
 
 namespace skyflag {
 
@@ -117,7 +117,7 @@ int run_skyflag(Console& console) {
     }
     StopSignals stopSignals;
     SharedWork work(helper_thread_wanted(std::getenv("SKYFLAG_THREADS")));
-    ListControl control{StopRequest(stopSignals.request()), work};
+    ListControl control{stopSignals.request(), work};
     const int status = run_in_working_directory(console, control);
     if (stopSignals.received() != 0) {
         stopSignals.end_by_received_signal(stopped_run_message(stopSignals.received(), control));

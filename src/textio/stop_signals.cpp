@@ -72,7 +72,9 @@ StopSignals::~StopSignals() {
     sigaction(SIGXFSZ, &previousFileSize_, nullptr);
 }
 
-const std::atomic<int>& StopSignals::request() const { return g_stopRequest; }
+StopRequest StopSignals::request() const { return StopRequest(g_stopRequest); }
+
+int StopSignals::received() const { return g_stopRequest.load(); }
 
 void StopSignals::end_by_received_signal(const std::string& message) {
     const int signal = received();

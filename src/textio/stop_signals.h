@@ -7,6 +7,18 @@
 
 namespace skyflag {
 
+// A request to stop early, looked at where the program can stop with whole outputs. It is set from a signal
+// handler (to the signal's number), hence a lock-free atomic. A request made of nothing is never made.
+class StopRequest {
+public:
+    StopRequest() = default;
+    explicit StopRequest(const std::atomic<int>& signal) : signal_(&signal) {}
+    bool made() const { return signal_ != nullptr && signal_->load(std::memory_order_relaxed) != 0; }
+
+private:
+    const std::atomic<int>* signal_ = nullptr;
+};
+
 // The signals an operator, a shutdown or a job scheduler sends to end a program early (SIGINT, SIGTERM, SIGHUP)
 // ask it to stop at the next point where its outputs are whole: a run at the next record boundary, so that every
 // output ends with a whole line; an import before its next block of input, so that it can remove what it staged.
@@ -24,9 +36,10 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    // The request the first stop signal makes.
+    StopRequest request() const;
     // The number of the signal that asked the run to stop; 0 while none came.
-    const std::atomic<int>& request() const;
-    int received() const { return request().load(); }
+    int received() const;
 
     // After the clean-up of a stopped run: shows `message` on standard error, writes what the standard streams
     // hold, and ends the process by the signal received, as if it had not been caught, so that a calling shell
