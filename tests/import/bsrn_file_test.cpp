@@ -6,6 +6,7 @@
 #include "captured_rows.h"
 #include "import/bsrn_file.h"
 #include "import/import_error.h"
+#include "refusal.h"
 #include "support/scratch_dir.h"
 
 namespace skyflag {
@@ -14,6 +15,7 @@ namespace {
 using testing::BsrnMinute;
 using testing::BsrnText;
 using testing::CapturedRows;
+using testing::refusal_of;
 using testing::ScratchDir;
 
 class BsrnFile : public ::testing::Test {
@@ -31,16 +33,7 @@ protected:
         LineReader in(dir.path("cab0616.dat"));
         return reader.convert(in, rows);
     }
-    std::string refusal(const std::string& text) {
-        try {
-            convert(text);
-        } catch (const ImportError& e) {
-            EXPECT_EQ(e.status(), ImportStatus::BadInput);
-            const std::string message = e.what();
-            return message.substr(message.find(':') + 1);
-        }
-        return "no refusal";
-    }
+    std::string refusal(const std::string& text) { return refusal_of([&] { convert(text); }); }
 
     BsrnText month;
     BsrnReader reader;

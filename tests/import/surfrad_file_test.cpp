@@ -3,6 +3,7 @@
 
 #include "import/import_error.h"
 #include "import/surfrad_file.h"
+#include "refusal.h"
 #include "support/real_day.h"
 #include "support/scratch_dir.h"
 
@@ -10,6 +11,7 @@ namespace skyflag {
 namespace {
 
 using testing::RealDay;
+using testing::refusal_of;
 using testing::ScratchDir;
 
 TEST(SurfradStationLine, GivesAWestLongitudeWhateverItsSign) {
@@ -31,13 +33,7 @@ protected:
         dir.write("ala16001.dat", day.file(records));
         LineReader in(dir.path("ala16001.dat"));
         Timeline timeline;
-        try {
-            check_surfrad_file(in, timeline);
-        } catch (const ImportError& e) {
-            const std::string message = e.what();
-            return message.substr(message.find(':') + 1);
-        }
-        return "no refusal";
+        return refusal_of([&] { check_surfrad_file(in, timeline); });
     }
 
     RealDay day;

@@ -5,12 +5,14 @@
 #include "import/import_error.h"
 #include "import/table_header.h"
 #include "import/table_rows.h"
+#include "refusal.h"
 #include "support/scratch_dir.h"
 
 namespace skyflag {
 namespace {
 
 using testing::CapturedRows;
+using testing::refusal_of;
 using testing::ScratchDir;
 
 const std::string kPangaea =
@@ -31,14 +33,7 @@ protected:
         return read_table_header(in, choices);
     }
     std::string header_refusal(const std::string& text, const ColumnChoices& choices = {}) {
-        try {
-            header(text, choices);
-        } catch (const ImportError& e) {
-            EXPECT_EQ(e.status(), ImportStatus::BadInput);
-            const std::string message = e.what();
-            return message.substr(message.find(':') + 1);
-        }
-        return "no refusal";
+        return refusal_of([&] { header(text, choices); });
     }
     // The rows of a table, converted into the given columns.
     void convert(const std::string& text, const std::vector<Quantity>& columns, const ColumnChoices& choices = {}) {
@@ -47,15 +42,7 @@ protected:
         const TableLayout layout = read_table_header(in, choices);
         TableRows(layout, columns).convert(in, rows);
     }
-    std::string row_refusal(const std::string& text) {
-        try {
-            convert(text, {Quantity::GSW});
-        } catch (const ImportError& e) {
-            const std::string message = e.what();
-            return message.substr(message.find(':') + 1);
-        }
-        return "no refusal";
-    }
+    std::string row_refusal(const std::string& text) { return refusal_of([&] { convert(text, {Quantity::GSW}); }); }
 
     ScratchDir dir;
     CapturedRows rows;
