@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "import/bsrn_file.h"
+#include "import/bsrn/bsrn_file.h"
 #include "import/converted_file.h"
-#include "import/table_header.h"
-#include "import/table_rows.h"
+#include "import/table/table_header.h"
+#include "import/table/table_rows.h"
 #include "import/timeline.h"
 
 #include "import/bsrn_text.h"  // from tests/: the writer of station-to-archive files

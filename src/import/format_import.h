@@ -9,7 +9,7 @@
 #include "import/quantity.h"
 #include "import/site.h"
 #include "import/staged_workdir.h"
-#include "import/table_header.h"
+#include "import/table/table_header.h"
 #include "import/timeline.h"
 #include "textio/stop_signals.h"
 

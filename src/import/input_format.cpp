@@ -1,7 +1,7 @@
 #include "import/input_format.h"
 
 #include "import/line_reader.h"
-#include "import/surfrad_file.h"
+#include "import/surfrad/surfrad_file.h"
 
 namespace skyflag {
 

@@ -3,8 +3,8 @@
 
 #include "captured_rows.h"
 #include "import/import_error.h"
-#include "import/table_header.h"
-#include "import/table_rows.h"
+#include "import/table/table_header.h"
+#include "import/table/table_rows.h"
 #include "refusal.h"
 #include "support/scratch_dir.h"
 

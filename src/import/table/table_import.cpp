@@ -4,7 +4,7 @@
 #include "import/conversion_run.h"
 #include "import/format_import.h"
 #include "import/import_error.h"
-#include "import/table_rows.h"
+#include "import/table/table_rows.h"
 
 namespace skyflag {
 

@@ -1,4 +1,4 @@
-#include "import/bsrn_file.h"
+#include "import/bsrn/bsrn_file.h"
 #include "import/conversion_run.h"
 #include "import/format_import.h"
 #include "import/import_error.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "import/import_error.h"
-#include "import/surfrad_file.h"
+#include "import/surfrad/surfrad_file.h"
 #include "refusal.h"
 #include "support/real_day.h"
 #include "support/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "import/bsrn_file.h"
+#include "import/bsrn/bsrn_file.h"
 
 #include <array>
 #include <charconv>

@@ -1,11 +1,11 @@
-#include "import/surfrad_file.h"
+#include "import/surfrad/surfrad_file.h"
 
 #include <array>
 #include <charconv>
 
 #include "import/import_error.h"
 #include "import/measured_value.h"
-#include "import/table_cells.h"
+#include "import/table/table_cells.h"
 
 namespace skyflag {
 

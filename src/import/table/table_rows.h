@@ -7,7 +7,7 @@
 #include "import/line_reader.h"
 #include "import/measured_value.h"
 #include "import/row_sink.h"
-#include "import/table_header.h"
+#include "import/table/table_header.h"
 
 namespace skyflag {
 

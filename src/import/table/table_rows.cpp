@@ -1,7 +1,7 @@
-#include "import/table_rows.h"
+#include "import/table/table_rows.h"
 
 #include "import/import_error.h"
-#include "import/table_cells.h"
+#include "import/table/table_cells.h"
 
 namespace skyflag {
 

@@ -4,7 +4,7 @@
 
 #include "bsrn_text.h"
 #include "captured_rows.h"
-#include "import/bsrn_file.h"
+#include "import/bsrn/bsrn_file.h"
 #include "import/import_error.h"
 #include "refusal.h"
 #include "support/scratch_dir.h"

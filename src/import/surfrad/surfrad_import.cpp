@@ -3,7 +3,7 @@
 
 #include "import/format_import.h"
 #include "import/import_error.h"
-#include "import/surfrad_file.h"
+#include "import/surfrad/surfrad_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "import/table_cells.h"
+#include "import/table/table_cells.h"
 
 namespace skyflag {
 

@@ -1,9 +1,9 @@
-#include "import/table_header.h"
+#include "import/table/table_header.h"
 
 #include <algorithm>
 
 #include "import/import_error.h"
-#include "import/table_cells.h"
+#include "import/table/table_cells.h"
 
 namespace skyflag {
 
