@@ -138,7 +138,7 @@ def _number(text):
     """A number with an exponent letter E or D, or with a bare signed exponent ([1.5+3] is 1500)."""
     mantissa = re.match(r"[+-]?(?:\d+\.?\d*|\.\d+)", text).group(0)
     exponent = text[len(mantissa):].lstrip("EeDd")
-    return float(mantissa) * 10.0 ** int(exponent) if exponent else float(mantissa)
+    return float(f"{mantissa}e{exponent}" if exponent else mantissa)
 
 
 def read_configuration(path):

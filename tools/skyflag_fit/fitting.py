@@ -6,12 +6,11 @@ decimals written to the configuration. It is never wider than the row's extremel
 it: the configuration's checks demand the configurable value inside the extremely rare one, so a fit that would
 pass it is held at it and says so.
 
-Out of sample: the same rule fitted on the odd days alone (days counted from a fixed date, so that neighbouring
-days alternate), and the share of the even days' entering records beyond that value is measured. It should be
+Out of sample: the same rule fitted on the odd days of the month alone, and the share of the even days' entering
+records beyond that value is measured. It should be
 near 1 - Q; it is called far when it is below half of 1 - Q or above twice it.
 """
 
-import datetime
 import math
 from dataclasses import dataclass
 
@@ -91,11 +90,8 @@ def share_beyond(x, value, side):
 
 
 def odd_days(dates):
-    """Per record: whether its day is odd, counting days from 1 January of year 1."""
-    days, which = np.unique(dates, return_inverse=True)
-    ordinals = np.array([datetime.date(int(d) // 10000, int(d) // 100 % 100, int(d) % 100).toordinal()
-                         for d in days], dtype=np.int64)
-    return (ordinals % 2 == 1)[which]
+    """Per record: whether its date (yyyymmdd) is an odd day of the month."""
+    return np.mod(dates, 100) % 2 == 1
 
 
 def fit_limit(limit, columns, settings, configuration, share, odd):

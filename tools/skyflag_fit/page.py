@@ -36,7 +36,7 @@ def _file_name(fit):
 
 def _draw(fit, share, path):
     limit = fit.limit
-    figure_ = new_figure(10, 4.5)
+    figure_ = new_figure(9.5, 4.5)
     axes = figure_.add_subplot()
     x, y = fit.axis_values, fit.x
     value = fit.new if fit.new is not None else fit.old
@@ -60,7 +60,7 @@ def _draw(fit, share, path):
                    f"{fit.count} records, Q = {share:g}", fontsize=10)
     axes.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1.0), markerscale=3)
     axes.grid(True, color="0.9")
-    figure_.subplots_adjust(left=0.08, right=0.68, bottom=0.12, top=0.9)
+    figure_.subplots_adjust(left=0.09, right=0.72, bottom=0.12, top=0.9)
     save(figure_, path)
 
 
