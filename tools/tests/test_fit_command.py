@@ -77,6 +77,12 @@ def _station(folder, records=None, configuration=None):
     return folder
 
 
+def _header_only(folder):
+    records = folder / "skyflag.all"
+    records.write_bytes(records.read_bytes().splitlines(keepends=True)[0])
+    return folder
+
+
 def _another_site(tmp_path):
     text = (ROOT / "examples" / "alamosa" / "skyflag.cnf").read_text().replace("37.70          slat", "40.13 slat")
     return [_station(tmp_path / "a", "long-extras.all"), _station(tmp_path / "b", "long-extras.all", text)]
@@ -88,7 +94,7 @@ BAD_INPUTS = [
      "ends before the entry"),
     (_another_site, 5, "different sites or settings: slat 37.7"),
     (lambda t: [_station(t / "a", "short-plain.qdat")], 4, "only short records"),
-    (lambda t: [_station(t / "a", "long-plain.all")], 4, "no records"),
+    (lambda t: [_header_only(_station(t / "a", "long-plain.all"))], 4, "no records"),
     (lambda t: [_station(t / "a")], 4, "no record files"),
 ]
 
