@@ -58,9 +58,9 @@ def _outward(value, decimals, side):
 
 def quantile_value(x, share, limit):
     """The value leaving at least the share of x inside the limit, rounded outward to the limit's decimals."""
-    ordered = np.sort(x)
-    inside = math.ceil(share * len(ordered) - 1e-9)
-    value = ordered[inside - 1] if limit.side == UPPER else ordered[len(ordered) - inside]
+    inside = math.ceil(share * len(x) - 1e-9)
+    at = inside - 1 if limit.side == UPPER else len(x) - inside
+    value = np.partition(x, at)[at]  # the order statistic alone, without sorting all of x
     if not np.isfinite(value):
         return value
     return _outward(float(value), limit.decimals, limit.side)

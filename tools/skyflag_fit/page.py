@@ -11,7 +11,7 @@ from skyflag_plot.parallel import Task, core_count, run_tasks
 
 from .limits import UPPER
 
-INSIDE_DRAWN = 60000  # at most this many records inside the fitted limit are drawn (evenly thinned), all beyond it
+DENSITY_BINS = (160, 90)  # cells of the image of the records inside the limit: along the abscissa, the quantity
 FITTED_STYLE = dict(color="tab:blue", linestyle="-", linewidth=1.4)
 
 NOTE = """The configurable limits fitted to this station's record. Each limit is written as a comparison of a
@@ -40,40 +40,47 @@ def _draw(fit, share, path):
     axes = figure_.add_subplot()
     x, y = fit.axis_values, fit.x
     value = fit.new if fit.new is not None else fit.old
-    beyond = (y > value) if limit.side == UPPER else (y < value)
     shown = np.isfinite(x) & np.isfinite(y)
-    inside = np.flatnonzero(shown & ~beyond)
-    step = max(1, math.ceil(len(inside) / INSIDE_DRAWN))
-    axes.plot(x[inside[::step]], y[inside[::step]], ".", markersize=1.5, color="0.55", alpha=0.5,
-              label=f"inside ({len(inside)} records" + (f", every {step}th drawn)" if step > 1 else ")"),
-              rasterized=True)
-    outside = shown & beyond
-    axes.plot(x[outside], y[outside], ".", markersize=4, color="tab:red",
-              label=f"beyond the fitted value ({int(outside.sum())})")
+    beyond = shown & ((y > value) if limit.side == UPPER else (y < value))
+    low, high = _value_range(y[shown], fit)
+    _density(axes, x[shown & ~beyond], y[shown & ~beyond], (low, high))
+    axes.plot(x[beyond], y[beyond], ".", markersize=4, color="tab:red",
+              label=f"beyond the {'fitted' if fit.new is not None else 'old'} value ({int(beyond.sum())})")
     axes.axhline(fit.old, label=f"generic (old) {fit.old:g}", **LIMIT_STYLES["C"])
     if fit.new is not None:
         axes.axhline(fit.new, label=f"fitted {fit.new:g}", **FITTED_STYLE)
-    _limit_range(axes, y[shown], fit)
+    axes.set_ylim(low, high)
     axes.set_xlabel(limit.axis + (" (K)" if limit.axis == "air temperature" else ""))
-    axes.set_ylabel(limit.quantity)
+    axes.set_ylabel(limit.quantity if len(limit.quantity) < 40 else limit.name)
     axes.set_title(f"row {limit.row}: {limit.name} ({'maximum' if limit.side == UPPER else 'minimum'}), "
                    f"{fit.count} records, Q = {share:g}", fontsize=10)
-    axes.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1.0), markerscale=3)
-    axes.grid(True, color="0.9")
-    figure_.subplots_adjust(left=0.09, right=0.72, bottom=0.12, top=0.9)
+    axes.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1.0), markerscale=2)
+    figure_.subplots_adjust(left=0.09, right=0.68, bottom=0.12, top=0.9)
     save(figure_, path)
 
 
-def _limit_range(axes, y, fit):
-    """Keep both limit lines in sight even when the records lie far from the old value."""
-    finite = y[np.isfinite(y)]
+def _density(axes, x, y, y_range):
+    """The records inside the limit as a grey image, darker where more records lie (the logarithm of their number
+    per cell), instead of a point per record: quick to draw for a year of records, and it shows where most lie."""
+    if not len(x):
+        return
+    x_range = (x.min(), x.max()) if x.max() > x.min() else (x.min() - 0.5, x.max() + 0.5)
+    counts, _, _ = np.histogram2d(x, y, bins=DENSITY_BINS, range=[x_range, y_range])
+    shade = np.ma.masked_equal(np.log10(np.maximum(counts.T, 1)) + (counts.T > 0), 0)
+    axes.imshow(shade, origin="lower", extent=(*x_range, *y_range), aspect="auto", cmap="Greys",
+                vmin=0, vmax=max(1.0, float(shade.max())) * 1.15, interpolation="nearest")
+    axes.plot([], [], "s", color="0.5", label=f"inside ({len(x)} records, darker where more)")
+
+
+def _value_range(y, fit):
+    """The range of the normalised quantity drawn: the records (all but the farthest 0.01 % on each side) and
+    both limit values, with a margin."""
     values = [fit.old] + ([fit.new] if fit.new is not None else [])
-    if len(finite):
-        low, high = np.percentile(finite, [0.01, 99.99])
-        values += [low, high]
+    if len(y):
+        values += list(np.percentile(y, [0.01, 99.99]))
     low, high = min(values), max(values)
     margin = 0.05 * (high - low or 1.0)
-    axes.set_ylim(low - margin, high + margin)
+    return low - margin, high + margin
 
 
 def _row(fit, file_name):
