@@ -16,7 +16,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .limits import LOWER, UPPER, effective_e_value, flagged_as_run
+from .limits import COS_Z, LOWER, UPPER, effective_e_value, flagged_as_run
 
 EXPECTED_OUTSIDE = 10  # a fit needs at least this many entering records expected beyond its limit
 FAR_FACTOR = 2.0
@@ -105,7 +105,7 @@ def fit_limit(limit, columns, settings, configuration, share, odd):
     x, entering = limit.normalise(columns, settings)
     fit.count = int(entering.sum())
     fit.x = x[entering]
-    fit.axis_values = _axis(limit, columns)[entering]
+    fit.axis_values = _axis(limit, columns, entering)
     if fit.count:
         dates = columns["Date"][entering]
         fit.first_day, fit.last_day = int(dates.min()), int(dates.max())
@@ -132,10 +132,11 @@ def _out_of_sample(limit, x, odd, share, e_read):
     return share_beyond(checked_on, value, limit.side)
 
 
-def _axis(limit, columns):
-    if limit.axis == "cos Z":
-        return np.cos(np.radians(columns["Z"]))
-    return columns["Ta"]
+def _axis(limit, columns, entering):
+    """What the entering records' x is drawn against."""
+    if limit.axis == COS_Z:
+        return np.cos(np.radians(columns["Z"][entering]))
+    return columns["Ta"][entering]
 
 
 def _cut_by_filter(limit, configuration):

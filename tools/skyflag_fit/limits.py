@@ -115,26 +115,17 @@ def _between_longwave(sign):
     return normalise
 
 
-def _nan_extreme(reduce, first, second):
-    both = np.vstack([first, second])
-    present = np.isfinite(both).any(axis=0)
-    out = np.full(both.shape[1], np.nan)
-    out[present] = reduce(np.where(np.isfinite(both[:, present]), both[:, present],
-                                   -np.inf if reduce is np.max else np.inf), axis=0)
-    return out
-
-
 def _body_against_air(case, dome):
     def normalise(columns, settings):
         air = np.where(columns["Ta"] > 0, columns["Ta"], np.nan)
-        x = _nan_extreme(np.max, np.abs(columns[case] - air), np.abs(columns[dome] - air))
+        x = np.fmax(np.abs(columns[case] - air), np.abs(columns[dome] - air))  # of the one present, if one is
         return x, _present(x)
     return normalise
 
 
-def _case_minus_dome(reduce):
+def _case_minus_dome(extreme):
     def normalise(columns, settings):
-        x = _nan_extreme(reduce, columns["LWdTc"] - columns["LWdTd"], columns["LWuTc"] - columns["LWuTd"])
+        x = extreme(columns["LWdTc"] - columns["LWdTd"], columns["LWuTc"] - columns["LWuTd"])
         return x, _present(x)
     return normalise
 
@@ -203,10 +194,10 @@ LIMITS = (
            "qclim", _body_against_air("LWuTc", "LWuTd")),
     _limit("Tc-TdMin", 18, 0, LOWER, 1, "smallest case minus dome temperature of the two pyrgeometers",
            "a pyrgeometer with case and dome temperature", AIR_TEMPERATURE, ("qc17", "qc18"), (3,), 0, "qclim",
-           _case_minus_dome(np.min)),
+           _case_minus_dome(np.fmin)),
     _limit("Tc-TdMax", 19, 0, UPPER, 1, "largest case minus dome temperature of the two pyrgeometers",
            "a pyrgeometer with case and dome temperature", AIR_TEMPERATURE, ("qc17", "qc18"), (4,), 0, "qclim",
-           _case_minus_dome(np.max)),
+           _case_minus_dome(np.fmax)),
 )
 
 # Record columns the fits read.
