@@ -111,6 +111,9 @@ def fit_limit(limit, columns, settings, configuration, share, odd):
         fit.first_day, fit.last_day = int(dates.min()), int(dates.max())
         fit.share_as_run = float(flagged_as_run(limit, columns)[entering].mean())
     needed = minimum_records(share)
+    if fit.count == 0:
+        fit.reason = "keeps its value: no record enters (the quantities it needs are not measured, or never valid)"
+        return fit
     if fit.count < needed:
         fit.reason = (f"keeps its value: {fit.count} records enter, a fit with Q = {share:g} needs at least "
                       f"{needed}")
