@@ -100,18 +100,33 @@ def _radiative_temperature(flux):
     return np.power(np.where(flux > 0, flux, np.nan) / SIGMA, 0.25)
 
 
-def _against_air(formula, value, flag):
+def _within(values, low, high):
+    return (values >= low) & (values <= high)
+
+
+def _tested_longwave(columns, settings, value):
+    """Records whose longwave value passed its physically possible and extremely rare tests and lies within the
+    fixed configurable limits the run will use (rows 5 and 6 for LWdn, 7 and 8 for LWup): only such a value is
+    compared with the air temperature or the other longwave."""
+    flag = "qc5" if value == "LWdn" else "qc6"
+    return _codes(columns, flag, (0, 1, 2)) & _within(columns[value], *settings.windows[value])
+
+
+def _against_air(formula, value, e_min, e_max):
     def normalise(columns, settings):
         air = np.where(columns["Ta"] > 0, columns["Ta"], np.nan)
         x = formula(columns[value], air)
-        return x, _present(x) & _codes(columns, flag, (0, 1, 2))
+        return x, (_present(x) & _tested_longwave(columns, settings, value)
+                   & _within(columns[value], columns[e_min], columns[e_max]))
     return normalise
 
 
 def _between_longwave(sign):
     def normalise(columns, settings):
         x = sign * (columns["LWdn"] - columns["LWup"])
-        return x, _present(x) & _codes(columns, "qc12", (0, 1, 2))
+        return x, (_present(x) & _tested_longwave(columns, settings, "LWdn")
+                   & _tested_longwave(columns, settings, "LWup")
+                   & _within(columns["LWdn"], columns["Lup-Lm2"], columns["Lup+Lm2"]))
     return normalise
 
 
@@ -137,6 +152,10 @@ def _limit(name, row, item, side, decimals, quantity, entering, axis, flags, cod
 
 
 _SUN = "sun at least 10 degrees high, "
+_TESTED_AGAINST_AIR = ("valid Ta, {0} passed the physically possible and extremely rare tests, lies within the "
+                       "fitted (or kept) rows {1} and within the extremely rare limits from Ta")
+_BETWEEN = ("LWdn and LWup passed the physically possible and extremely rare tests and lie within the fitted (or "
+            "kept) rows 5 to 8, LWdn within the extremely rare limits from LWup")
 
 
 def _shortwave_limit(name, row, value, flag, offset):
@@ -167,24 +186,24 @@ LIMITS = (
            _SUN + "albedo test made and not failed at its extremely rare level, Ta below the snow threshold",
            COS_Z, ("qc9",), (2,), 2, "qclim", _albedo(snow=True)),
     _limit("CLdnTmin", 11, 0, LOWER, 3, "LWdn / (sigma Ta^4)",
-           "valid Ta, LWdn tested against Ta and not failed at its extremely rare level", AIR_TEMPERATURE,
-           ("qc10",), (1,), 2, "qclim", _against_air(lambda v, t: v / (SIGMA * t ** 4), "LWdn", "qc10")),
+           _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE,
+           ("qc10",), (1,), 2, "qclim", _against_air(lambda v, t: v / (SIGMA * t ** 4), "LWdn", "LWdnTmin", "LWdnTmax")),
     _limit("CLdnTmax", 12, 0, UPPER, 1, "LWdn - sigma Ta^4",
-           "valid Ta, LWdn tested against Ta and not failed at its extremely rare level", AIR_TEMPERATURE,
-           ("qc10",), (2,), 2, "qclim", _against_air(lambda v, t: v - SIGMA * t ** 4, "LWdn", "qc10")),
+           _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE,
+           ("qc10",), (2,), 2, "qclim", _against_air(lambda v, t: v - SIGMA * t ** 4, "LWdn", "LWdnTmin", "LWdnTmax")),
     _limit("CLupTmin", 13, 0, UPPER, 1, "Ta - (LWup / sigma)^(1/4)",
-           "valid Ta, LWup tested against Ta and not failed at its extremely rare level", AIR_TEMPERATURE,
+           _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE,
            ("qc11",), (1,), 2, "qclim",
-           _against_air(lambda v, t: t - _radiative_temperature(v), "LWup", "qc11")),
+           _against_air(lambda v, t: t - _radiative_temperature(v), "LWup", "LwupTmin", "LwupTmax")),
     _limit("CLupTmax", 14, 0, UPPER, 1, "(LWup / sigma)^(1/4) - Ta",
-           "valid Ta, LWup tested against Ta and not failed at its extremely rare level", AIR_TEMPERATURE,
+           _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE,
            ("qc11",), (2,), 2, "qclim",
-           _against_air(lambda v, t: _radiative_temperature(v) - t, "LWup", "qc11")),
+           _against_air(lambda v, t: _radiative_temperature(v) - t, "LWup", "LwupTmin", "LwupTmax")),
     _limit("Lup-Clim", 15, 0, UPPER, 1, "LWup - LWdn",
-           "LWdn tested against LWup and not failed at its extremely rare level", AIR_TEMPERATURE,
+           _BETWEEN, AIR_TEMPERATURE,
            ("qc12",), (1,), 0, "qclim", _between_longwave(-1)),
     _limit("Lup+Clim", 16, 0, UPPER, 1, "LWdn - LWup",
-           "LWdn tested against LWup and not failed at its extremely rare level", AIR_TEMPERATURE,
+           _BETWEEN, AIR_TEMPERATURE,
            ("qc12",), (2,), 0, "qclim", _between_longwave(1)),
     _limit("TacdLdn", 17, 0, UPPER, 1, "largest |T - Ta| of LWdTc and LWdTd",
            "valid Ta and a downward pyrgeometer temperature", AIR_TEMPERATURE, ("qc13", "qc14"), (3, 4), 0,
@@ -202,21 +221,37 @@ LIMITS = (
 
 # Record columns the fits read.
 COLUMNS = ("Date", "GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "Ta", "LWdTc", "LWdTd", "LWuTc", "LWuTd", "Z",
-           "PGSWmax", "Swup/Sum", "qc1", "qc2", "qc3", "qc4", "qc5", "qc6", "qc9", "qc10", "qc11", "qc12", "qc13",
+           "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin", "LwupTmax", "Lup-Lm2", "Lup+Lm2", "qc1", "qc2", "qc3", "qc4", "qc5", "qc6", "qc9", "qc10", "qc11", "qc12", "qc13",
            "qc14", "qc15", "qc16", "qc17", "qc18")
+
+
+# The fixed longwave rows that decide which values the comparison tests see: row -> (value, 0 low or 1 high end).
+WINDOW_ROWS = {5: ("LWdn", 0), 6: ("LWdn", 1), 7: ("LWup", 0), 8: ("LWup", 1)}
 
 
 @dataclass(frozen=True)
 class Settings:
     """What the fits take from the configuration, converted as the run converts it."""
     snow_threshold: float  # kelvin, or -9999 when not valid
+    windows: dict  # "LWdn", "LWup" -> (low, high): the fixed configurable limits the comparisons are gated by
 
     @classmethod
     def of(cls, configuration):
         threshold, missing = configuration.value("tslim"), configuration.value("bdat")
         if threshold > missing:
             threshold += KELVIN_OFFSET
-        return cls(threshold if 170.0 <= threshold <= 350.0 else -9999.0)
+        windows = {"LWdn": (configuration.limit(5, 0), configuration.limit(6, 0)),
+                   "LWup": (configuration.limit(7, 0), configuration.limit(8, 0))}
+        return cls(threshold if 170.0 <= threshold <= 350.0 else -9999.0, windows)
+
+    def with_limit(self, row, value):
+        """The settings with a fitted value of one of the rows 5 to 8."""
+        if row not in WINDOW_ROWS:
+            return self
+        quantity, end = WINDOW_ROWS[row]
+        window = list(self.windows[quantity])
+        window[end] = value
+        return Settings(self.snow_threshold, {**self.windows, quantity: tuple(window)})
 
 
 def effective_e_value(limit, read):

@@ -13,7 +13,12 @@ def fit_all(columns, configuration, share):
     """The fit of every configurable limit over the records (a mapping of record columns)."""
     settings = Settings.of(configuration)
     odd = odd_days(columns["Date"])
-    return [fit_limit(limit, columns, settings, configuration, share, odd) for limit in LIMITS]
+    fits = []
+    for limit in LIMITS:  # rows 5 to 8 first: their fitted values decide which records the later rows see
+        fits.append(fit_limit(limit, columns, settings, configuration, share, odd))
+        if fits[-1].new is not None:
+            settings = settings.with_limit(limit.row, fits[-1].new)
+    return fits
 
 
 def fit_runs(directories, share, output, page):

@@ -112,3 +112,35 @@ def test_bad_input_gives_a_clear_message_and_writes_nothing(tmp_path, make, stat
 def test_a_share_outside_its_range_is_refused(tmp_path):
     result = run_fit("--share", "1", tmp_path)
     assert result.returncode == 2 and "share" in result.stderr
+
+
+REAL_MONTH = ROOT.parent / "shared" / "realdata" / "bsrn" / "qiq0124.dat.gz"
+REAL_FITTED = ("CGSWmax", "CDifmax", "CDirmax", "CLWdnmin", "CLWdnmax", "CLdnTmin", "CLdnTmax")
+
+
+def _run_skyflag(work):
+    subprocess.run([str(skyflag_binary())], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   check=True)
+
+
+def test_a_real_month_rerun_with_its_fit_flags_about_1_minus_q(tmp_path):
+    """January 2024 at Qiqihar (BSRN), from ../shared beside the source tree: imported, run, fitted, re-run."""
+    if not REAL_MONTH.is_file():
+        pytest.skip(f"no real data at {REAL_MONTH}")
+    importer = skyflag_binary().parent / "skyflag-import"
+    if not importer.is_file():
+        pytest.skip(f"no skyflag-import beside {skyflag_binary()}")
+    imported = subprocess.run([str(importer), "-o", tmp_path / "month", REAL_MONTH], capture_output=True, text=True)
+    if imported.returncode != 0:
+        pytest.skip(f"skyflag-import does not take the real file: {imported.stderr.strip()}")
+    _run_skyflag(tmp_path / "month")
+    fit = run_fit("--share", SHARE, "-o", tmp_path / "fitted.cnf", tmp_path / "month")
+    assert fit.returncode == 0, fit.stderr
+    rerun = tmp_path / "rerun"
+    shutil.copytree(tmp_path / "month", rerun, ignore=shutil.ignore_patterns("skyflag.all", "*.q*", "plots"))
+    shutil.copy(tmp_path / "fitted.cnf", rerun / "skyflag.cnf")
+    _run_skyflag(rerun)
+    again = _rows(run_fit("--share", SHARE, "-o", tmp_path / "again.cnf", rerun).stdout)
+    for name in REAL_FITTED:
+        flagged = float(again[name][4].rstrip("%")) / 100
+        assert 0.5 * (1 - SHARE) <= flagged <= 1.5 * (1 - SHARE), (name, again[name])

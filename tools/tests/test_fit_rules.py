@@ -8,7 +8,8 @@ import pytest
 from conftest import ROOT
 
 from skyflag_fit.configuration import ConfigurationError, read_configuration
-from skyflag_fit.limits import SIGMA
+from skyflag_fit.fitting import fit_limit, odd_days
+from skyflag_fit.limits import LIMITS, SIGMA, Settings
 from skyflag_fit.report import fit_all
 from skyflag_fit.rewrite import rewritten_lines
 
@@ -28,6 +29,9 @@ def _records(count):
     columns["Z"] = np.full(count, 40.0)
     columns["PGSWmax"] = np.full(count, 1.5 * SUN + 100)
     columns["Ta"] = np.full(count, AIR)
+    for title, value in (("LWdnTmin", 0.0), ("LWdnTmax", 900.0), ("LwupTmin", 0.0), ("LwupTmax", 900.0),
+                         ("Lup-Lm2", 0.0), ("Lup+Lm2", 900.0)):  # extremely rare comparison limits, passed
+        columns[title] = np.full(count, value)
     return columns
 
 
@@ -98,7 +102,9 @@ def example():
 
 
 def _fit_of(name, columns, configuration, share=SHARE):
-    return next(f for f in fit_all(columns, configuration, share) if f.limit.name == name)
+    """The fit of one limit alone, with the other rows as configured."""
+    limit = next(limit for limit in LIMITS if limit.name == name)
+    return fit_limit(limit, columns, Settings.of(configuration), configuration, share, odd_days(columns["Date"]))
 
 
 @pytest.mark.parametrize("name", BUILDERS)
@@ -117,6 +123,15 @@ def test_each_limit_leaves_the_share_inside_and_only_its_records_enter(name, exa
     # fitted on the even j alone, the odd j beyond the fit are 10 or 11 of 1000, near 1 - Q
     assert 0.5 * (1 - SHARE) <= fit.out_of_sample <= 1.5 * (1 - SHARE)
     assert fit.reason == "" and not fit.far
+
+
+def test_the_comparisons_with_the_air_temperature_see_only_values_inside_the_fitted_longwave_rows(example):
+    # LWdn spreads over 100 W/m2: rows 5 and 6, fitted first, cut its tails, and the run will not compare those
+    # values with the air temperature; row 12 is fitted on the others.
+    fits = {f.limit.name: f for f in fit_all(_generated("CLdnTmax", -80.0, 0.05, 100.0), example, SHARE)}
+    low, high = fits["CLWdnmin"].new, fits["CLWdnmax"].new
+    lwdn = SIGMA * AIR ** 4 - 80.0 + 0.05 * np.arange(COUNT)
+    assert fits["CLdnTmax"].count == np.sum((lwdn >= low) & (lwdn <= high)) < COUNT
 
 
 def test_a_fit_beyond_the_extremely_rare_value_is_held_at_it(example):
