@@ -187,10 +187,12 @@ LIMITS = (
            COS_Z, ("qc9",), (2,), 2, "qclim", _albedo(snow=True)),
     _limit("CLdnTmin", 11, 0, LOWER, 3, "LWdn / (sigma Ta^4)",
            _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE,
-           ("qc10",), (1,), 2, "qclim", _against_air(lambda v, t: v / (SIGMA * t ** 4), "LWdn", "LWdnTmin", "LWdnTmax")),
+           ("qc10",), (1,), 2, "qclim",
+           _against_air(lambda v, t: v / (SIGMA * t ** 4), "LWdn", "LWdnTmin", "LWdnTmax")),
     _limit("CLdnTmax", 12, 0, UPPER, 1, "LWdn - sigma Ta^4",
            _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE,
-           ("qc10",), (2,), 2, "qclim", _against_air(lambda v, t: v - SIGMA * t ** 4, "LWdn", "LWdnTmin", "LWdnTmax")),
+           ("qc10",), (2,), 2, "qclim",
+           _against_air(lambda v, t: v - SIGMA * t ** 4, "LWdn", "LWdnTmin", "LWdnTmax")),
     _limit("CLupTmin", 13, 0, UPPER, 1, "Ta - (LWup / sigma)^(1/4)",
            _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE,
            ("qc11",), (1,), 2, "qclim",
@@ -221,8 +223,9 @@ LIMITS = (
 
 # Record columns the fits read.
 COLUMNS = ("Date", "GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "Ta", "LWdTc", "LWdTd", "LWuTc", "LWuTd", "Z",
-           "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin", "LwupTmax", "Lup-Lm2", "Lup+Lm2", "qc1", "qc2", "qc3", "qc4", "qc5", "qc6", "qc9", "qc10", "qc11", "qc12", "qc13",
-           "qc14", "qc15", "qc16", "qc17", "qc18")
+           "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin", "LwupTmax", "Lup-Lm2", "Lup+Lm2",
+           "qc1", "qc2", "qc3", "qc4", "qc5", "qc6", "qc9", "qc10", "qc11", "qc12", "qc13", "qc14", "qc15", "qc16",
+           "qc17", "qc18")
 
 
 # The fixed longwave rows that decide which values the comparison tests see: row -> (value, 0 low or 1 high end).
