@@ -96,6 +96,8 @@ def _main(argv):
     from .report import fit_runs
     from .workdirs import InputError
     output = arguments.output or os.path.join(arguments.workdirs[0], DEFAULT_OUTPUT)
+    if not os.path.isdir(os.path.dirname(os.path.abspath(output))):
+        return _fail(f"{output}: its folder does not exist", UNREADABLE)
     page = os.path.join(arguments.workdirs[0], "plots", "fit")
     try:
         fits = fit_runs(arguments.workdirs, arguments.share, output, page)
