@@ -7,8 +7,8 @@ it: the configuration's checks demand the configurable value inside the extremel
 pass it is held at it and says so.
 
 Out of sample: the same rule fitted on the odd days of the month alone, and the share of the even days' entering
-records beyond that value is measured. It should be
-near 1 - Q; it is called far when it is below half of 1 - Q or above twice it.
+records beyond that value is measured. It should be near 1 - Q; it is called far when it is below half of 1 - Q
+or above twice it.
 """
 
 import math
