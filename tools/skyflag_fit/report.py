@@ -2,6 +2,7 @@
 
 import math
 
+from .columns import read_columns
 from .fitting import fit_limit, odd_days
 from .limits import COLUMNS, LIMITS, Settings
 from .page import write_fit_page
@@ -25,8 +26,7 @@ def fit_runs(directories, share, output, page):
     """Fits the limits to the runs in the directories; writes the fit page into the folder page and the new
     configuration to output. Returns the fits."""
     runs = read_runs(directories)
-    runs.records.load(list(COLUMNS))
-    columns = {title: runs.records[title] for title in COLUMNS}
+    columns = read_columns(runs.records, COLUMNS)
     fits = fit_all(columns, runs.configuration, share)
     write_fit_page(page, fits, share, runs.record_paths)
     write_configuration(output, rewritten_lines(runs.configuration, fits, share), runs.configuration.line_end)
