@@ -1,7 +1,7 @@
 """The configuration with the fitted values written in, every other line as it was.
 
-A limit row whose values stand on one line gets its new values in the places of the old ones (a shorter value
-padded with blanks, so that the comment keeps its column) and a note of the fit after its comment. A row spread
+A limit row whose values stand on one line gets its new values in the places of the old ones (the comment keeps
+its column where the blanks before it allow) and a note of the fit after its comment. A row spread
 over several lines, or with an empty value, is written as one line holding both values, the old comments and the
 note. The note follows the row's last value, where the program skips the rest of the line.
 """
@@ -25,13 +25,15 @@ def _note(fits, share):
 
 
 def _in_place(line, values, new_texts):
-    """line with the values' texts replaced, from the right so that earlier places stay valid."""
-    for value, text in sorted(zip(values, new_texts), key=lambda pair: -pair[0].start):
-        if text is None:
-            continue
-        old_width = value.end - value.start
-        line = line[:value.start] + text.ljust(old_width) + line[value.end:]
-    return line
+    """line with the values' texts replaced (a shorter one padded with blanks); a longer one takes its room from
+    the blanks between the last value and the comment, so that the comment keeps its column where it can."""
+    last_end = max(v.end for v in values)
+    head, tail = line[:last_end], line[last_end:]
+    for value, text in sorted(zip(values, new_texts), key=lambda pair: -pair[0].start):  # places stay valid
+        if text is not None:
+            head = head[:value.start] + text.ljust(value.end - value.start) + head[value.end:]
+    blanks = len(tail) - len(tail.lstrip(" "))
+    return head + tail[max(0, min(len(head) - last_end, blanks - 1)):]
 
 
 def _row_lines(configuration, row, fits, share):
