@@ -52,6 +52,9 @@ says how far it got, and ends by that same signal (a shell shows 128 + N).
 )";
 
 // The bundled example, installed under share/ beside the program's bin/ folder.
+}  // namespace
+
+// The bundled example, installed under share/ beside the program's bin/ folder.
 std::string example_folder() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -59,6 +62,8 @@ std::string example_folder() {
     if (!error && std::filesystem::is_directory(installed, error)) return installed.string();
     return "examples/alamosa in the source tree";
 }
+
+namespace {
 
 void show_help() {
     std::printf("%.*s\n", static_cast<int>(kHelp.size()), kHelp.data());

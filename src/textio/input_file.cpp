@@ -89,6 +89,12 @@ int InputFile::read_byte(int descriptor) {
 }
 
 bool InputFile::next_line(std::string_view& line) {
+    if (!next_record(line)) return false;
+    ++lineNumber_;
+    return true;
+}
+
+bool InputFile::next_record(std::string_view& line) {
     std::size_t scanned = 0;  // bytes of the current record already searched for a terminator
     for (;;) {
         if (skipLineFeed_ && begin_ < end_) {
@@ -113,6 +119,9 @@ bool InputFile::next_line(std::string_view& line) {
             return true;
         }
         scanned = available;
+        if (scanned > kLongestLine) {
+            throw FatalError(FatalCode::LineTooLong, name_, "line " + std::to_string(lineNumber_ + 1));
+        }
         if (!refill()) {
             if (available == 0) return false;
             line = std::string_view(buffer_.data() + begin_, available);  // last line without terminator
