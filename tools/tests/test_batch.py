@@ -117,6 +117,25 @@ def test_network_csv_holds_a_row_per_station_with_its_counters_and_status(networ
                                            else fields + ["0"])] for directory in directories]
 
 
+def test_a_folder_without_configuration_is_skipped_with_a_message(skyflag, single_run, tmp_path):
+    directories = make_stations(tmp_path, 2)
+    summary = tmp_path / "summary"
+    summary.mkdir()
+    (summary / "notes.txt").write_text("mine\n")
+    result = run_batch("--skyflag", skyflag, "-o", summary, *directories, summary)  # the summary folder, as `*/` gives it
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == f"skyflag-batch: skipped {summary}: it holds no skyflag.cnf, so it is no working directory\n"
+    assert sorted(path.name for path in summary.iterdir()) == [
+        "failed.txt", "network.csv", "notes.txt", "skyflag-batch.directories", "skyflag-batch.joblog"]
+    assert [row[0] for row in read_network(summary)[1:]] == list(map(str, directories))
+    for directory in directories:
+        assert_complete(directory, single_run)
+
+    alone = run_batch("--skyflag", skyflag, "-o", summary, summary)
+    assert alone.returncode == 64
+    assert alone.stderr.endswith("skyflag-batch: none of the directories given holds a skyflag.cnf\n")
+
+
 def parallel_of(process):
     """The GNU parallel that a running skyflag-batch started for its jobs."""
     for _ in range(500):
