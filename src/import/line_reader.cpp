@@ -71,6 +71,9 @@ bool LineReader::next_line(std::string_view& line) {
         const std::size_t available = end_ - begin_;
         const char* end = start + available;
         const char* terminator = std::find_if(start + scanned_, end, [](char c) { return c == '\n' || c == '\r'; });
+        if (static_cast<std::size_t>(terminator - start) > kLongestLine) {
+            refuse_input(name_, lineNumber_ + 1, "line longer than 1 MiB");
+        }
         if (terminator != end) {
             const std::size_t length = terminator - start;
             line = {start, length};
@@ -79,7 +82,6 @@ bool LineReader::next_line(std::string_view& line) {
             return counted_line();
         }
         scanned_ = available;
-        if (scanned_ > kLongestLine) refuse_input(name_, lineNumber_ + 1, "line longer than 1 MiB");
         if (!refill()) {
             if (available == 0) return false;
             line = {buffer_.data() + begin_, available};  // the last line, without a line end

@@ -145,13 +145,12 @@ std::optional<fs::path> StagedWorkdir::commit() {
 // Every file replaced is first moved aside (into the staging folder, which goes with the import, or, for a
 // skyflag.cnf that differs from the new one, to a backup beside it); a rename that fails undoes all before it.
 std::optional<fs::path> StagedWorkdir::commit_into_existing(bool anyData) {
-    std::vector<std::string> files;
+    std::vector<std::string> files = {"skyflag.cnf", "skyflag.dir"};
     if (anyData) {
         for (const fs::directory_entry& entry : fs::directory_iterator(staging_ / "data")) {
             files.push_back("data/" + entry.path().filename().string());
         }
     }
-    files.insert(files.end(), {"skyflag.dir", "skyflag.cnf"});
 
     RenameJournal journal;
     journal.make_folder(staging_ / "replaced");

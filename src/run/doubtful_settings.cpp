@@ -13,13 +13,12 @@ std::string shown(double value) {
     return text;
 }
 
-void check_angle(std::vector<DoubtfulSetting>& found, const char* entry, double value, double bound,
-                 const std::string& meaning) {
-    if (std::abs(value) <= bound) return;
-    const std::string range = "-" + shown(bound) + " to " + shown(bound) + " degrees";
-    found.push_back({std::string(entry) + " " + shown(value),
-                     "not a " + meaning + " (" + range + "): the sun's position of every record is wrong",
-                     "the site's " + meaning + " in degrees, " + (bound == 90.0 ? "north" : "east") + " positive"});
+// A longitude beyond 180 degrees is taken modulo 360 (200 as -160), as documented; a latitude has no such reading.
+void check_latitude(std::vector<DoubtfulSetting>& found, double slat) {
+    if (std::abs(slat) <= 90.0) return;
+    found.push_back({"entry 2, slat " + shown(slat),
+                     "not a latitude (-90 to 90 degrees): the sun's position of every record is wrong",
+                     "the site's latitude in degrees, north positive"});
 }
 
 // A column of the date or time layout, counted among the whole numbers of a line set or among its reals.
@@ -76,8 +75,7 @@ void check_data_directory(std::vector<DoubtfulSetting>& found, const std::string
 std::vector<DoubtfulSetting> doubtful_settings(const Settings& settings) {
     std::vector<DoubtfulSetting> found;
     check_data_directory(found, settings.path);
-    check_angle(found, "entry 2, slat", settings.slat, 90.0, "latitude");
-    check_angle(found, "entry 3, xlong", settings.xlong, 180.0, "longitude");
+    check_latitude(found, settings.slat);
     check_layout_columns(found, settings);
     return found;
 }

@@ -14,8 +14,7 @@ struct DoubtfulSetting {
     std::string fix;
 };
 
-// Settings that pass every check of the configuration yet are plainly wrong: a latitude or longitude outside
-// the globe, a date or time column beyond the numbers of a line set (it reads 0), a data directory without its
+// Settings that pass every check of the configuration yet are plainly wrong: a latitude outside the globe, a date or time column beyond the numbers of a line set (it reads 0), a data directory without its
 // trailing "/" (its name and each file-list entry run together). The run goes on with them as they are; each is
 // named by its entry as skyflag.cnf(5) numbers it.
 std::vector<DoubtfulSetting> doubtful_settings(const Settings& settings);

@@ -37,36 +37,41 @@ std::string working_directory() {
     return std::filesystem::current_path(unknown).string();
 }
 
-// One line on standard error for each way the run ends early (exit status 1), beside the console's message, so
-// that a caller that keeps only standard error (a scheduler, skyflag-batch's failed.txt) learns the cause.
-// `advice`, when given, says what to do about it.
-void explain_early_end(const std::string& cause, const std::string& advice = "") {
-    std::fprintf(stderr, "skyflag: %s; the run ends with exit status 1%s\n", cause.c_str(),
-                 advice.empty() ? "" : (". " + advice).c_str());
-}
+// Why the run ended early (exit status 1), for one line on standard error beside the console's message, so that
+// a caller that keeps only standard error (a scheduler, skyflag-batch's failed.txt) learns the cause. It is said
+// when the run has ended, unless a stop signal ended it: that one's message says how far the run got.
+struct EarlyEnd {
+    std::string cause;
+    std::string advice;  // what to do about it, when there is something to say
 
-// The console's message, the cause on standard error, and the wait for the operator.
-void report_open_failure(Console& console, const std::string& nameField, const std::string& cause,
-                         const std::string& advice = "") {
+    int status(std::string why, std::string whatToDo = "") {
+        cause = std::move(why);
+        advice = std::move(whatToDo);
+        return 1;
+    }
+    void explain() const {
+        if (cause.empty()) return;
+        std::fprintf(stderr, "skyflag: %s; the run ends with exit status 1%s\n", cause.c_str(),
+                     advice.empty() ? "" : (". " + advice).c_str());
+    }
+};
+
+void report_open_failure(Console& console, const std::string& nameField) {
     write_free(console, {"======================================================"});
     write_free(console, {"=======  Error opening \"", nameField, "\"   =========="});
     write_free(console, {"     >>>>>  hit ENTER to end program  <<<<<"});
-    console.flush();
-    explain_early_end(cause, advice);
     console.wait_for_line();
 }
 
-void report_configuration_open_failure(Console& console) {
+int configuration_open_failure(EarlyEnd& end) {
     const std::string name = trimmed(kConfigurationName);
     std::error_code unknown;
     if (std::filesystem::exists(name, unknown)) {
-        report_open_failure(console, kConfigurationName,
-                            "cannot open " + name + " in " + working_directory() + " (not a readable file)");
-        return;
+        return end.status("cannot open " + name + " in " + working_directory() + " (not a readable file)");
     }
-    report_open_failure(console, kConfigurationName, "no " + name + " in " + working_directory(),
-                        "This is not a working directory: skyflag-import makes one from measurement files (see "
-                        "skyflag-import(1)), and the example in " + example_folder() + " is one to copy");
+    return end.status("no " + name + " in " + working_directory(),
+                      "This is not a working directory: skyflag-import makes one from measurement files (see "
+                      "skyflag-import(1)), and the example in " + example_folder() + " is one to copy");
 }
 
 void warn_about_doubtful_settings(const Settings& settings) {
@@ -90,10 +95,11 @@ struct RunWideFiles {
 };
 
 // Reads the configuration, writing its echo log; false when the file cannot be opened or a check failed.
-bool read_settings(Console& console, Settings& settings) {
+bool read_settings(Console& console, Settings& settings, EarlyEnd& end) {
     auto configuration = InputFile::open(trimmed(kConfigurationName));
     if (!configuration) {
-        report_configuration_open_failure(console);
+        report_open_failure(console, kConfigurationName);
+        configuration_open_failure(end);
         return false;
     }
     OutputFile echoLog(kConfigEchoLog);
@@ -101,7 +107,7 @@ bool read_settings(Console& console, Settings& settings) {
     const ConfigOutcome outcome = read_configuration(*configuration, echoLog, console, settings, &failedCheck);
     echoLog.close();
     if (outcome == ConfigOutcome::Read) return true;
-    explain_early_end("a check of " + trimmed(kConfigurationName) + " failed: " + failedCheck);
+    end.status("a check of " + trimmed(kConfigurationName) + " failed: " + failedCheck);
     return false;
 }
 
@@ -112,17 +118,18 @@ std::string counted(long count, const char* what) {
 // The run ends inside a data file at a record whose date or time layout is invalid, or by the operator's answer
 // to a date or time out of range.
 std::string run_ended_in_data_file(const ListControl& control) {
-    return "a record of " + control.currentFile + " after " + counted(control.currentRecords, "accepted record") +
+    return "a record of " + control.currentFile +
            " has a date or time that cannot be used, and the run was ended there (the console shows the record)";
 }
 
-// The run from the summary file to the end of the file list; returns the exit status.
-int run_in_working_directory(Console& console, ListControl& control) {
+// The run from the summary file to the end of the file list; returns the exit status, and for status 1 says
+// why in `end`.
+int run_in_working_directory(Console& console, ListControl& control, EarlyEnd& end) {
     RunWideFiles files;
     write_summary_header(files.summary);
 
     Settings settings;
-    if (!read_settings(console, settings)) return files.end_of_run(1);
+    if (!read_settings(console, settings, end)) return files.end_of_run(1);
     warn_about_doubtful_settings(settings);
     derive_settings(settings);
 
@@ -136,15 +143,15 @@ int run_in_working_directory(Console& console, ListControl& control) {
 
     auto fileList = InputFile::open(trimmed(kFileListName));
     if (!fileList) {
-        report_open_failure(console, kFileListName,
-                            "cannot open the file list " + trimmed(kFileListName) + " in " + working_directory());
-        return files.end_of_run(1);
+        report_open_failure(console, kFileListName);
+        return files.end_of_run(
+            end.status("cannot open the file list " + trimmed(kFileListName) + " in " + working_directory()));
     }
     RecordLineWriter lines(settings, files.combined.get());
     RunOutputs outputs{files.summary, format, lines};
     const ListOutcome outcome = process_file_list(*fileList, settings, console, outputs, control);
     fileList.reset();
-    if (outcome == ListOutcome::RunEnded) explain_early_end(run_ended_in_data_file(control));
+    if (outcome == ListOutcome::RunEnded) return files.end_of_run(end.status(run_ended_in_data_file(control)));
     return files.end_of_run(outcome == ListOutcome::Exhausted ? 0 : 1);
 }
 
@@ -169,9 +176,10 @@ int run_skyflag(Console& console) {
     StopSignals stopSignals;
     SharedWork work(helper_thread_wanted(std::getenv("SKYFLAG_THREADS")));
     ListControl control{stopSignals.request(), work};
+    EarlyEnd end;
     int status = 1;
     try {
-        status = run_in_working_directory(console, control);
+        status = run_in_working_directory(console, control, end);
     } catch (...) {
         console.flush();  // while a broken pipe is still a failed write, not the end of the process
         throw;
@@ -180,6 +188,7 @@ int run_skyflag(Console& console) {
     if (stopSignals.received() != 0) {
         stopSignals.end_by_received_signal(stopped_run_message(stopSignals.received(), control));
     }
+    end.explain();
     return status;
 }
 

@@ -34,6 +34,7 @@ public:
 private:
     InputFile(std::FILE* file, std::string name, bool owned);
     bool next_record(std::string_view& line);
+    void refuse_beyond_longest_line(std::size_t length) const;
     bool refill();  // moves the unread rest to the front and reads more; false when nothing more came
     std::size_t read_line_of_stdin();
     int read_byte(int descriptor);  // the next byte of the keyboard's descriptor, EOF at its end or on an error
