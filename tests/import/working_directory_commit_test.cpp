@@ -76,7 +76,8 @@ TEST_F(WorkdirCommit, FailingHalfwayLeavesTheWorkingDirectoryAsItWas) {
         GTEST_SKIP() << "no second file system at /dev/shm to link the data folder to";
     }
     ASSERT_EQ(import({"-o", "work", "in/cab0616.dat"}).status, 0);
-    fs::rename(dir.path("work/data"), elsewhere.path("data"));
+    fs::copy(dir.path("work/data"), elsewhere.path("data"), fs::copy_options::recursive);
+    fs::remove_all(dir.path("work/data"));
     fs::create_directory_symlink(elsewhere.path("data"), dir.path("work/data"));
     dir.write("work/skyflag.cnf", "edited by hand\n");
     const std::string list = dir.read("work/skyflag.dir");
