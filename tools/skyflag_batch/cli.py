@@ -82,8 +82,8 @@ def _runs_here(program):
 
 
 def _working_directories(given, texts):
-    """The directories that hold a skyflag.cnf; each other one (the summary folder of a batch given again through
-    a `*/`, say) is skipped with a message, so that no run litters it."""
+    """The directories to run skyflag in: those that hold a skyflag.cnf; each other one (the summary folder of a
+    batch given again through a `*/`, say) is skipped with a message, so that no run litters it."""
     kept = []
     for directory, text in zip(given, texts):
         if (directory / "skyflag.cnf").is_file():
@@ -106,7 +106,8 @@ def _directories(parser, arguments, folder):
     if not arguments.resume:
         if not given:
             parser.error("no working directory given")
-        given = _working_directories(given, arguments.directories)
+        if not arguments.summary_only:  # gathering results runs nothing in them
+            given = _working_directories(given, arguments.directories)
         if not given:
             parser.error("none of the directories given holds a skyflag.cnf")
         return given

@@ -92,7 +92,8 @@ def test_batch_reports_exactly_the_two_broken_stations(network):
     root, _, result = network
     assert result.returncode == 1, result.stderr
     assert (root / "summary" / "failed.txt").read_text() == (
-        f"{station(root, BROKEN)}\texit 2\tskyflag: error 8 (unexpected end of file) in skyflag.cnf\n"
+        f"{station(root, BROKEN)}\texit 2\tskyflag: error 8 (unexpected end of file) in skyflag.cnf, after line 5 "
+        "(entry 6, numrel); the echo log SkyFlag.cnfread shows the entries read before it\n"
         f"{station(root, MISSING)}\texit 2\tskyflag: error 1 (cannot open file) in data/slv16999.dat\n")
     assert "18 of 20 directories ended with 0" in result.stdout
     log = (station(root, MISSING) / "skyflag.log").read_text()
