@@ -85,8 +85,15 @@ ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     write_configuration(workdir.staged("skyflag.cnf"), settings, notes);
     write_file_list(workdir.staged("skyflag.dir"), imported.fileList, r.files);
     stop_if_requested(stop);
-    workdir.commit();
-    return {format, r.files.size(), timeline.minutes(), *timeline.first(), *timeline.last(), site, workdir.target().string()};
+    const auto backup = workdir.commit();
+    return {format,
+            r.files.size(),
+            timeline.minutes(),
+            *timeline.first(),
+            *timeline.last(),
+            site,
+            workdir.target().string(),
+            backup ? backup->string() : std::string()};
 }
 
 }  // namespace skyflag

@@ -30,6 +30,7 @@ struct ImportReport {
     UtcMinute first = 0, last = 0;
     Site site;
     std::string workdir;
+    std::string configurationBackup;  // where a replaced skyflag.cnf unlike the new one was kept; empty if none
 };
 
 // Reads the files and writes the working directory: skyflag.cnf, skyflag.dir and, where the files are converted,

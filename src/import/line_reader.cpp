@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,12 +13,6 @@ namespace skyflag {
 
 namespace {
 constexpr std::size_t kChunk = 1 << 17;
-constexpr std::size_t kLongestLine = 1 << 20;
-
-std::string_view without_carriage_return(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
 }  // namespace
 
 LineReader::LineReader(std::string path, StopRequest stop)
@@ -53,10 +48,7 @@ bool LineReader::refill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) {
-        if (buffer_.size() >= kLongestLine) refuse_input(name_, lineNumber_ + 1, "line longer than 1 MiB");
-        buffer_.resize(buffer_.size() * 2);
-    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const int got = gzread(file_, buffer_.data() + end_, static_cast<unsigned>(buffer_.size() - end_));
     if (got < 0) refuse_read();
     if (got == 0) {
@@ -71,26 +63,38 @@ bool LineReader::refill() {
 
 bool LineReader::next_line(std::string_view& line) {
     for (;;) {
+        if (skipLineFeed_ && begin_ < end_) {
+            skipLineFeed_ = false;
+            if (buffer_[begin_] == '\n') ++begin_;
+        }
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
-        if (const void* lf = std::memchr(start + scanned_, '\n', available - scanned_)) {
-            const std::size_t length = static_cast<const char*>(lf) - start;
-            line = without_carriage_return({start, length});
+        const char* end = start + available;
+        const char* terminator = std::find_if(start + scanned_, end, [](char c) { return c == '\n' || c == '\r'; });
+        if (static_cast<std::size_t>(terminator - start) > kLongestLine) {
+            refuse_input(name_, lineNumber_ + 1, "line longer than 1 MiB");
+        }
+        if (terminator != end) {
+            const std::size_t length = terminator - start;
+            line = {start, length};
             begin_ += length + 1;
-            scanned_ = 0;
-            ++lineNumber_;
-            return true;
+            skipLineFeed_ = *terminator == '\r';  // a line feed right after it belongs to the same line end
+            return counted_line();
         }
         scanned_ = available;
         if (!refill()) {
             if (available == 0) return false;
-            line = without_carriage_return({buffer_.data() + begin_, available});
+            line = {buffer_.data() + begin_, available};  // the last line, without a line end
             begin_ = end_;
-            scanned_ = 0;
-            ++lineNumber_;
-            return true;
+            return counted_line();
         }
     }
+}
+
+bool LineReader::counted_line() {
+    scanned_ = 0;
+    ++lineNumber_;
+    return true;
 }
 
 }  // namespace skyflag

@@ -11,9 +11,10 @@ struct gzFile_s;
 
 namespace skyflag {
 
-// A text file, plain or gzip-compressed (recognised by its content), read line by line. A line feed or a carriage
-// return + line feed ends a line; a last line without one is a line too. Memory is bounded by the longest line,
-// which may be at most 1 MiB.
+// A text file, plain or gzip-compressed (recognised by its content), read line by line by the line rule of
+// record_stream.h, the same as skyflag's: a line feed, a carriage return + line feed, or a carriage return alone
+// ends a line; a last line without one is a line too. Memory is bounded by the longest line, which may be at most
+// kLongestLine (1 MiB).
 class LineReader final : public LineSource {
 public:
     // Opens a regular file; refuses (ImportError, BadInput) one that cannot be opened. Each block of the file is
@@ -33,6 +34,7 @@ public:
 
 private:
     bool refill();
+    bool counted_line();  // ends the line found: true
     [[noreturn]] void refuse_read() const;
 
     gzFile_s* file_;
@@ -41,7 +43,8 @@ private:
     std::vector<char> buffer_;
     std::size_t begin_ = 0;    // first byte not yet returned
     std::size_t end_ = 0;      // one past the last byte read
-    std::size_t scanned_ = 0;  // bytes from begin_ on already searched for a line feed
+    std::size_t scanned_ = 0;  // bytes from begin_ on already searched for a line end
+    bool skipLineFeed_ = false;  // the last line ended with a carriage return at the end of the buffer
     long lineNumber_ = 0;
 };
 

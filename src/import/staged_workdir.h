@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace skyflag {
@@ -9,7 +10,7 @@ namespace skyflag {
 // working directory, inside an existing one) and moved into place only when the whole import has succeeded: the
 // staging folder becomes the new working directory, or its files replace those of the same names in the existing
 // one (empty, or holding other files and `force` given). An import that fails leaves the working directory as it
-// was and removes the staging folder.
+// was and removes the staging folder. Folders are made with the permissions the file mode creation mask allows.
 class StagedWorkdir {
 public:
     // Refuses (ImportError, WorkdirRefused) a target that is not a directory, one that holds files unless `force`,
@@ -24,10 +25,15 @@ public:
     std::filesystem::path final_path(const std::string& relative) const { return target_ / relative; }
     const std::filesystem::path& target() const { return target_; }
 
-    // Moves the staged files into place; refuses (ImportError, WorkdirRefused) what cannot be moved.
-    void commit();
+    // Moves the staged files into place, all of them or, when one cannot be moved, none (ImportError,
+    // WorkdirRefused, the working directory left as it was). A skyflag.cnf replaced that differs from the new one
+    // (edited by hand, say) is kept beside it as skyflag.cnf.bak (or .bak.2, ...): its path is returned.
+    std::optional<std::filesystem::path> commit();
 
 private:
+    void make_staging_folder();
+    std::optional<std::filesystem::path> commit_into_existing(bool anyData);
+
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool existed_ = false;

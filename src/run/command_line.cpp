@@ -25,13 +25,14 @@ working directory and reads there
   skyflag.dir       the file list: one data file per line, looked up under the
                     data directory named on the configuration's first line
 and writes there
-  skyflag.asc       one row of test counts per data file
+  skyflag.asc       one row of test counts per data file (see skyflag.asc(5))
   SkyFlag.cnfread   the configuration as it was understood
   skyflag.all       all accepted records of the run (when aflg > 0)
   *.q*              the accepted records of each data file (when dyflg > 0)
   tmp_date.asc      the last date used to name an output
 It asks the operator only when something is wrong; with standard input closed
-(skyflag </dev/null) it never waits.
+(skyflag </dev/null) it never waits. A reader of standard output that goes away
+(skyflag | head) ends only the console: the run goes on, its files whole.
 
 Options:
   -C DIR, --directory=DIR  run in DIR as if started there (repeated: each DIR
@@ -44,12 +45,18 @@ Exit status:
   1   the run ended early: skyflag.cnf or skyflag.dir could not be opened, a
       configuration check failed, a date or time layout is invalid, or the
       operator ended the run; or a -C directory could not be entered, or
-      another run is working in the directory (nothing touched)
-  2   fatal file error, named on standard error
+      another run is working in the directory (nothing touched); the cause
+      is named on standard error
+  2   fatal error (a file that cannot be read or written, an unreadable
+      number, a line longer than 1 MiB), named on standard error with the
+      file and, where known, the line
   64  wrong command line: unknown option, -C without DIR, or an argument
 Interrupted by SIGINT, SIGTERM or SIGHUP, it writes out every complete record,
 says how far it got, and ends by that same signal (a shell shows 128 + N).
 )";
+
+// The bundled example, installed under share/ beside the program's bin/ folder.
+}  // namespace
 
 // The bundled example, installed under share/ beside the program's bin/ folder.
 std::string example_folder() {
@@ -60,11 +67,14 @@ std::string example_folder() {
     return "examples/alamosa in the source tree";
 }
 
+namespace {
+
 void show_help() {
     std::printf("%.*s\n", static_cast<int>(kHelp.size()), kHelp.data());
     std::printf("Example: a complete working directory to copy and run skyflag in:\n  %s\n",
                 example_folder().c_str());
-    std::printf("Manual: man skyflag (the run), man skyflag.cnf (every configuration entry).\n");
+    std::printf("Manual: man skyflag (the run), man skyflag.cnf (every configuration entry), man skyflag.asc\n"
+                "(every test counter).\n");
 }
 
 CommandLine fault(std::string text) {

@@ -11,7 +11,9 @@ namespace skyflag {
 
 // The operator's console: records written to the screen (standard output), one line each, and lines read from
 // the keyboard (standard input). A read at the end of the keyboard's input gives an empty line, so a closed
-// keyboard never hangs the run.
+// keyboard never hangs the run. A screen that cannot be written (its reader went away: `skyflag | head`, or a
+// full disk under a redirection) is given up: the run carries on without the console, what the screen's stream
+// still held is dropped, and lost() tells so.
 class Console final : public RecordSink, public LineSource {
 public:
     Console();
@@ -24,9 +26,16 @@ public:
     void wait_for_line();
     // Shows an empty line and "Press Enter to Continue.", then waits for a line.
     void pause();
+    // Writes what the screen's stream holds.
+    void flush();
+    // Whether a write to the screen failed, so that the run went on without it.
+    bool lost() const { return lost_; }
 
 private:
+    void give_up_screen_on_failure(bool failed);
+
     std::FILE* screen_;
+    bool lost_ = false;
     std::unique_ptr<InputFile> keyboard_;
 };
 

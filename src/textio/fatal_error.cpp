@@ -14,6 +14,7 @@ const char* fatal_reason(FatalCode code) {
         case FatalCode::UnexpectedEnd: return "unexpected end of file";
         case FatalCode::WriteFailed: return "cannot write file";
         case FatalCode::OutputIsInput: return "output would replace the data file being read";
+        case FatalCode::LineTooLong: return "line longer than 1 MiB";
     }
     return "unknown error";
 }
@@ -40,5 +41,8 @@ FatalError::FatalError(FatalCode code, std::string file)
                          ") in " + shown_name(file)),
       code_(code),
       file_(std::move(file)) {}
+
+FatalError::FatalError(FatalCode code, std::string file, const std::string& place)
+    : std::runtime_error(FatalError(code, file).what() + (", " + place)), code_(code), file_(std::move(file)) {}
 
 }  // namespace skyflag

@@ -89,6 +89,19 @@ int InputFile::read_byte(int descriptor) {
 }
 
 bool InputFile::next_line(std::string_view& line) {
+    if (!next_record(line)) return false;
+    ++lineNumber_;
+    return true;
+}
+
+// `length` is that of the line so far, or of the whole line once its end is found.
+void InputFile::refuse_beyond_longest_line(std::size_t length) const {
+    if (length > kLongestLine) {
+        throw FatalError(FatalCode::LineTooLong, name_, "line " + std::to_string(lineNumber_ + 1));
+    }
+}
+
+bool InputFile::next_record(std::string_view& line) {
     std::size_t scanned = 0;  // bytes of the current record already searched for a terminator
     for (;;) {
         if (skipLineFeed_ && begin_ < end_) {
@@ -100,6 +113,7 @@ bool InputFile::next_line(std::string_view& line) {
         const void* lf = std::memchr(start + scanned, '\n', available - scanned);
         const std::size_t lfAt = lf ? static_cast<const char*>(lf) - start : available;
         const void* cr = std::memchr(start + scanned, '\r', lfAt - scanned);
+        refuse_beyond_longest_line(cr != nullptr ? static_cast<const char*>(cr) - start : lfAt);
         if (cr != nullptr) {
             const std::size_t crAt = static_cast<const char*>(cr) - start;
             line = std::string_view(start, crAt);

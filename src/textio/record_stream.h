@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace skyflag {
+
+// The one rule of both programs' text readers: a line feed, a carriage return + line feed, or a carriage return
+// alone ends a line; a last line without one is a line too; a line may hold at most this many bytes (its end not
+// counted), so that a file without line ends is refused instead of filling the memory.
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
 // Where whole records (lines) are written: an output file (records end with CR LF) or the console.
 class RecordSink {

@@ -65,11 +65,13 @@ StopSignals::StopSignals() {
         if (previous_[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
     }
     set_disposition(SIGXFSZ, SIG_IGN, &previousFileSize_);
+    set_disposition(SIGPIPE, SIG_IGN, &previousPipe_);
 }
 
 StopSignals::~StopSignals() {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) sigaction(kStopSignals[i], &previous_[i], nullptr);
     sigaction(SIGXFSZ, &previousFileSize_, nullptr);
+    sigaction(SIGPIPE, &previousPipe_, nullptr);
 }
 
 StopRequest StopSignals::request() const { return StopRequest(g_stopRequest); }

@@ -27,7 +27,9 @@ private:
 //   makes the keyboard read as closed (a wait for the operator ends, a prompt reads as "end the run"); a second
 //   one ends the process at once, by that signal;
 // - SIGXFSZ is ignored, so that a file-size limit reached in the middle of a run is a failed write (error 9)
-//   instead of the end of the process.
+//   instead of the end of the process;
+// - SIGPIPE is ignored, so that a reader of standard output that goes away early (`skyflag | head`) makes a
+//   failed console write instead of ending the process with its outputs cut short.
 // The signal dispositions found at the start are restored when the object goes.
 class StopSignals {
 public:
@@ -50,6 +52,7 @@ private:
     static constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
     std::array<struct sigaction, kStopSignals.size()> previous_{};
     struct sigaction previousFileSize_{};
+    struct sigaction previousPipe_{};
 };
 
 }  // namespace skyflag

@@ -18,7 +18,14 @@ using testing::RunResult;
 using testing::StationConfig;
 using testing::StationRun;
 
-const std::string kMegabyte(std::size_t{1} << 20, 'x');
+// The longest line a run reads (1 MiB); one byte more is a fatal error (error 11).
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+const std::string kMegabyte(kLongestLine, 'x');
+
+// `start` filled up with `fill` to the longest line a run reads.
+std::string longest_line(const std::string& start, char fill = 'x') {
+    return start + std::string(kLongestLine - start.size(), fill);
+}
 
 // Real columns of a record of the real day, counted among all its items (the six whole numbers come first).
 constexpr auto kGlobalShortwave = static_cast<RealDay::Column>(6 + 2);
@@ -47,7 +54,7 @@ const RecordFault kRecordFaults[] = {
      "error 4 (number of more than 30 digits)"},
     {"integerOf31Digits", RealDay::Year, "0000000000000000000000000002016", "",
      "error 4 (number of more than 30 digits)"},
-    {"megabyteOfDigits", RealDay::Minute, std::string(std::size_t{1} << 20, '7'), "",
+    {"megabyteOfDigits", RealDay::Minute, std::string(kLongestLine - 4096, '7'), "",  // the line within 1 MiB
      "error 4 (number of more than 30 digits)"},
     {"integerAboveRange", RealDay::Year, "2147483648", "", "error 5 (whole number out of 32-bit range)"},
     {"integerBelowRange", RealDay::Day, "-2147483649", "", "error 5 (whole number out of 32-bit range)"},
@@ -103,7 +110,7 @@ TEST(EdgeValues, AreReadAndGiveTheSameRecordLines) {
     auto edited = records;
     edited[0] = RealDay::with(edited[0], RealDay::Year, "000000000000000000000000002016");
     edited[0] = RealDay::with(edited[0], RealDay::Minute, "-0.9");
-    edited[1] = RealDay::with(edited[1], RealDay::Hour, "12.999") + std::string(std::size_t{1} << 20, ' ') + kMegabyte;
+    edited[1] = longest_line(RealDay::with(edited[1], RealDay::Hour, "12.999") + std::string(kLongestLine / 2, ' '));
     StationRun same;
     ASSERT_EQ(same.run({{"a.dat", same.realDay.file(edited)}}).status, 0);
     EXPECT_EQ(same.dir.read("a.qdat"), plain.dir.read("a.qdat"));
@@ -158,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListFault{"leadingBlanks", "   a.dat   \n", "skyflag: error 1 (cannot open file) in data/   a.dat\n"},
         ListFault{"megabyteLine", kMegabyte + "\n",
                   "skyflag: error 1 (cannot open file) in data/" + std::string(80, 'x') + "\n"},
-        ListFault{"megabyteAfterColumn80", "a.dat" + std::string(75, ' ') + kMegabyte + "\n", ""},
+        ListFault{"megabyteAfterColumn80", longest_line("a.dat" + std::string(75, ' ')) + "\n", ""},
+        ListFault{"lineLongerThanAMegabyte", longest_line("a.dat") + "x\n",
+                  "skyflag: error 11 (line longer than 1 MiB) in skyflag.dir, line 2\n"},
         ListFault{"trailingBlanksAndNoLineEnd", "a.dat          ", ""}),
     [](const ::testing::TestParamInfo<ListFault>& info) { return info.param.name; });
 
@@ -180,17 +189,17 @@ TEST(Configuration, MegabyteLinesAreReadUpToWhatCounts) {
     StationRun plain;
     ASSERT_EQ(plain.run({}).status, 0);
     StationRun longLines;
-    longLines.config.lines[StationConfig::Path] = "data/*" + kMegabyte;
-    longLines.config.lines[StationConfig::Slat] = "37.70 " + kMegabyte;
-    longLines.config.lines[StationConfig::Row1] = "1.2 " + std::string(std::size_t{1} << 20, ' ') + "1.5";
-    longLines.config.lines[StationConfig::FirstExtraColumn] = "2 SZAfile   " + kMegabyte;
+    longLines.config.lines[StationConfig::Path] = longest_line("data/*");
+    longLines.config.lines[StationConfig::Slat] = longest_line("37.70 ");
+    longLines.config.lines[StationConfig::Row1] = "1.2 " + std::string(kLongestLine - 7, ' ') + "1.5";
+    longLines.config.lines[StationConfig::FirstExtraColumn] = longest_line("2 SZAfile   ");
     const RunResult result = longLines.run({});
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.console, "  path= <data/>\n");
     EXPECT_EQ(longLines.dir.read("SkyFlag.cnfread"), plain.dir.read("SkyFlag.cnfread"));
 
     StationRun longPath;
-    longPath.config.lines[StationConfig::Path] = kMegabyte + "*";
+    longPath.config.lines[StationConfig::Path] = std::string(kLongestLine - 1, 'x') + "*";
     const RunResult cut = longPath.run({});
     EXPECT_EQ(cut.console, "  path= <>\n") << "the line is cut after 200 characters, before its \"*\"";
 }
@@ -207,6 +216,33 @@ TEST(Configuration, NegativeExtraColumnCountMeansNone) {
         const RunResult result = negative.run({{"a.dat", negative.day(600, 2)}});
         EXPECT_EQ(result.status, 0) << count << result.errors;
         EXPECT_EQ(negative.dir.read("skyflag.all"), none.dir.read("skyflag.all")) << count;
+    }
+}
+
+// ---- Lines longer than 1 MiB (a file without line ends, say): fatal, with the file and the line ----
+
+TEST(LongestLine, OneByteMoreIsFatalInEveryFile) {
+    struct Case {
+        const char* file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"skyflag.cnf", "skyflag: error 11 (line longer than 1 MiB) in skyflag.cnf, line 2\n"},
+        {"data/b.dat", "skyflag: error 11 (line longer than 1 MiB) in data/b.dat, line 4\n"},
+    };
+    for (const Case& c : cases) {
+        StationRun station;
+        station.dir.write("data/a.dat", station.day(0, 2));
+        std::string b = station.day(2, 2);  // records after those of a.dat
+        b.insert(b.rfind('\n', b.size() - 2) + 1, longest_line("") + "x");  // before the last record
+        station.dir.write("data/b.dat", b);
+        if (std::string(c.file) == "skyflag.cnf") station.config.lines[StationConfig::Slat] = longest_line("37.70 ") + "x";
+        const RunResult result = station.run_with_list("a.dat\nb.dat\n");
+        EXPECT_EQ(result.status, 2) << c.file;
+        EXPECT_EQ(result.errors, c.error);
+        const bool dataFile = std::string(c.file) != "skyflag.cnf";
+        EXPECT_EQ(station.lines_of("skyflag.asc"), dataFile ? 2u : 1u) << "the files before it are whole";
+        if (dataFile) EXPECT_EQ(station.lines_of("b.qdat"), 1u + 1) << "the records before the line are written";
     }
 }
 

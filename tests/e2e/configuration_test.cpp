@@ -220,7 +220,10 @@ TEST(Configuration, CutShortAtEveryEntryIsFatal) {
         ScratchDir dir;
         const RunResult run = run_with(config.first_lines(kept), dir);
         EXPECT_EQ(run.status, 2) << kept;
-        EXPECT_EQ(run.errors, "skyflag: error 8 (unexpected end of file) in skyflag.cnf\n") << kept;
+        const std::string place = ", after line " + std::to_string(kept) + " (entry " + std::to_string(kept + 1) + ", ";
+        EXPECT_TRUE(run.errors.starts_with("skyflag: error 8 (unexpected end of file) in skyflag.cnf" + place)) << run.errors;
+        EXPECT_TRUE(run.errors.ends_with("); the echo log SkyFlag.cnfread shows the entries read before it\n"))
+            << run.errors;
         EXPECT_EQ(records(dir.read("SkyFlag.cnfread")).size(), echoLines) << kept;
         const bool twoEchoLines = kept == StationConfig::QflgTrflg || kept == StationConfig::DifCoefficients ||
                                   kept == StationConfig::GswCoefficients;
@@ -242,21 +245,22 @@ struct BadValue {
     int line;
     std::string value;
     const char* error;
+    const char* entry;  // as the message names it
 };
 
 TEST(Configuration, UnreadableValuesAreFatal) {
     const BadValue cases[] = {
-        {StationConfig::Nh, "12a", "error 3 (unreadable number)"},
-        {StationConfig::Slat, "NaN", "error 3 (unreadable number)"},
-        {StationConfig::Slat, "inf", "error 3 (unreadable number)"},
-        {StationConfig::Slat, std::string("4\0", 2), "error 3 (unreadable number)"},
-        {StationConfig::Numint, "2147483648", "error 5 (whole number out of 32-bit range)"},
-        {StationConfig::Xlong, "1e999", "error 6 (real number out of range)"},
-        {StationConfig::Bdat, "1234567890123456789012345678901", "error 4 (number of more than 30 digits)"},
-        {StationConfig::DateColumns, "0*1", "error 7 (repeat count of 0)"},
-        {StationConfig::FirstExtraColumn, " 7 GSWraw", "error 3 (unreadable number)"},
-        {StationConfig::FirstExtraColumn, "7GSWraw", "error 3 (unreadable number)"},
-        {StationConfig::FirstExtraColumn, "123456789012", "error 5 (whole number out of 32-bit range)"},
+        {StationConfig::Nh, "12a", "error 3 (unreadable number)", "entry 4, nh"},
+        {StationConfig::Slat, "NaN", "error 3 (unreadable number)", "entry 2, slat"},
+        {StationConfig::Slat, "inf", "error 3 (unreadable number)", "entry 2, slat"},
+        {StationConfig::Slat, std::string("4\0", 2), "error 3 (unreadable number)", "entry 2, slat"},
+        {StationConfig::Numint, "2147483648", "error 5 (whole number out of 32-bit range)", "entry 5, numint"},
+        {StationConfig::Xlong, "1e999", "error 6 (real number out of range)", "entry 3, xlong"},
+        {StationConfig::Bdat, "1234567890123456789012345678901", "error 4 (number of more than 30 digits)", "entry 32, bdat"},
+        {StationConfig::DateColumns, "0*1", "error 7 (repeat count of 0)", "entry 8, d1 d2 d3"},
+        {StationConfig::FirstExtraColumn, " 7 GSWraw", "error 3 (unreadable number)", "entry 64, extra column 1"},
+        {StationConfig::FirstExtraColumn, "7GSWraw", "error 3 (unreadable number)", "entry 64, extra column 1"},
+        {StationConfig::FirstExtraColumn, "123456789012", "error 5 (whole number out of 32-bit range)", "entry 64, extra column 1"},
     };
     for (const BadValue& c : cases) {
         StationConfig config;
@@ -264,7 +268,9 @@ TEST(Configuration, UnreadableValuesAreFatal) {
         ScratchDir dir;
         const RunResult run = run_with(config.text(), dir);
         EXPECT_EQ(run.status, 2) << c.value;
-        EXPECT_EQ(run.errors, std::string("skyflag: ") + c.error + " in skyflag.cnf\n") << c.value;
+        EXPECT_EQ(run.errors, std::string("skyflag: ") + c.error + " in skyflag.cnf, line " + std::to_string(c.line + 1) +
+                                  " (" + c.entry + "); the echo log SkyFlag.cnfread shows the entries read before it\n")
+            << c.value;
         EXPECT_EQ(records(dir.read("SkyFlag.cnfread")).size(), echo_lines_before(c.line)) << c.value;
     }
 }

@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                  s.set("skip", "0");
                  record(s, 2500) = with_item(record(s, 2500), 12, "1.5.5");
              }},
+        Case{"LineLongerThan1MiBIsFatal",
+             [](Station& s) { record(s, 2600) = std::string(std::size_t{1} << 20, '1') + " " + record(s, 2600); }},
         Case{"MissingDataFileIsFatal",
              [](Station& s) {
                  s.one_file_per_day();

@@ -35,12 +35,16 @@ std::string refusal(const std::string& path) {
 
 const std::vector<std::string> kLines = {"first", "", "third\tline", "last without terminator"};
 
-TEST(LineReader, ReadsLfAndCrLfPlainAndCompressed) {
+TEST(LineReader, ReadsLfCrLfAndLoneCrPlainAndCompressed) {
     ScratchDir dir;
     dir.write("lf.txt", "first\n\nthird\tline\nlast without terminator");
     dir.write("crlf.txt", "first\r\n\r\nthird\tline\r\nlast without terminator");
     dir.write("crlf.txt.gz", gzip(dir.read("crlf.txt")));
-    for (const char* name : {"lf.txt", "crlf.txt", "crlf.txt.gz"}) EXPECT_EQ(lines_of(dir.path(name)), kLines) << name;
+    dir.write("cr.txt", "first\r\rthird\tline\rlast without terminator");
+    dir.write("mixed.txt", "first\r\n\rthird\tline\nlast without terminator");
+    for (const char* name : {"lf.txt", "crlf.txt", "crlf.txt.gz", "cr.txt", "mixed.txt"}) {
+        EXPECT_EQ(lines_of(dir.path(name)), kLines) << name;
+    }
     EXPECT_TRUE(LineReader(dir.path("crlf.txt.gz")).compressed());
     EXPECT_FALSE(LineReader(dir.path("lf.txt")).compressed());
 }
@@ -56,6 +60,17 @@ TEST(LineReader, ReadsLinesLongerThanItsBufferAndManyOfThem) {
     ASSERT_EQ(lines.size(), 100001u);
     EXPECT_EQ(lines[99999], "99999");
     EXPECT_EQ(lines.back(), longLine);
+}
+
+// A carriage return that ends one buffer and the line feed that begins the next are one line end; a line of
+// exactly 1 MiB is still read.
+TEST(LineReader, ReadsLineEndsAcrossBuffersUpToTheLongestLine) {
+    ScratchDir dir;
+    const std::string longest(kLongestLine, 'x');
+    const std::string beforeBufferEnd((1 << 17) - 1, 'y');
+    dir.write("edges.txt", beforeBufferEnd + "\r\n" + longest + "\r\n" + longest);
+    const std::vector<std::string> expected = {beforeBufferEnd, longest, longest};
+    EXPECT_EQ(lines_of(dir.path("edges.txt")), expected);
 }
 
 TEST(LineReader, RefusesBrokenFiles) {

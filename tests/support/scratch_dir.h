@@ -13,8 +13,10 @@ namespace skyflag::testing {
 // A temporary folder, removed with everything in it at the end of the test.
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skyflag-test-XXXXXX").string();
+    ScratchDir() : ScratchDir(std::filesystem::temp_directory_path()) {}
+    // A temporary folder in `base` (another file system than the usual one, say).
+    explicit ScratchDir(const std::filesystem::path& base) {
+        std::string pattern = (base / "skyflag-test-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
     }
     ~ScratchDir() { std::filesystem::remove_all(root_); }

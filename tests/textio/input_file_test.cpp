@@ -40,6 +40,34 @@ TEST(InputFile, LinesLongerThanTheBufferAndTerminatorsAcrossItsBoundary) {
     EXPECT_EQ(lines[2], "z");
 }
 
+// A line of the longest length is read, with its number; one byte more is refused, naming the file and the
+// line, whether a line end follows or the file ends (a file without line ends).
+TEST(InputFile, LinesUpToTheLongestAreReadAndALongerOneIsRefused) {
+    testing::ScratchDir dir;
+    const std::string longest(kLongestLine, 'x');
+    dir.write("longest", "a\r\n" + longest + "\r" + longest);
+    auto file = InputFile::open(dir.path("longest"));
+    std::string_view line;
+    for (const std::string& expected : {std::string("a"), longest, longest}) {
+        ASSERT_TRUE(file->next_line(line));
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_EQ(file->line_number(), 3);
+    EXPECT_FALSE(file->next_line(line));
+
+    for (const std::string& ending : {std::string("\n"), std::string()}) {
+        dir.write("longer", "a\nb\n" + longest + "x" + ending);
+        try {
+            all_lines(dir.path("longer"));
+            ADD_FAILURE() << "no refusal";
+        } catch (const FatalError& error) {
+            EXPECT_EQ(error.code(), FatalCode::LineTooLong);
+            EXPECT_EQ(std::string(error.what()),
+                      "skyflag: error 11 (line longer than 1 MiB) in " + dir.path("longer") + ", line 3");
+        }
+    }
+}
+
 TEST(InputFile, EmptyFileAndMissingOrDirectoryCannotBeRead) {
     testing::ScratchDir dir;
     dir.write("empty", "");

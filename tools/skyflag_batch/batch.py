@@ -12,6 +12,7 @@ from .outcome import LOG, from_log
 from .report import FAILED, NETWORK, write_reports
 
 DIRECTORIES = "skyflag-batch.directories"  # the working directories of the batch, one per line
+PLOTS_WANTED = "skyflag-batch.plots"  # present when the batch was started with --plots, so that --resume draws too
 JOBLOG = "skyflag-batch.joblog"
 JOB_SCRIPT = Path(__file__).with_name("job.sh")
 JOB_NAME = "skyflag-batch-job"
@@ -43,6 +44,11 @@ def saved_directories(folder):
         return None
 
 
+def plots_wanted(folder):
+    """Whether the batch last started with this summary folder was started with --plots."""
+    return (folder / PLOTS_WANTED).is_file()
+
+
 def run(batch, resume):
     """Runs skyflag in every directory; with `resume`, only in those whose skyflag.log does not end with exit
     status 0. A new batch first removes the logs of earlier runs, so that every status read afterwards is its own."""
@@ -50,6 +56,10 @@ def run(batch, resume):
         pending = [directory for directory in batch.directories if not from_log(directory).succeeded]
     else:
         (batch.folder / DIRECTORIES).write_text("".join(f"{directory}\n" for directory in batch.directories))
+        if batch.plot_tool is not None:
+            (batch.folder / PLOTS_WANTED).write_text("")
+        else:
+            (batch.folder / PLOTS_WANTED).unlink(missing_ok=True)
         for directory in batch.directories:
             (directory / LOG).unlink(missing_ok=True)
         pending = batch.directories
@@ -74,13 +84,17 @@ def run_task(directory, skyflag):
 def _finish(batch, interrupted):
     outcomes = {directory: from_log(directory) for directory in batch.directories}
     plot_failures = []
+    plots_interrupted = False
     if batch.plot_tool is not None and interrupted is None:
         plot_failures, interrupted = plots.draw(batch.engine, batch.plot_tool, outcomes, batch.folder)
+        plots_interrupted = interrupted is not None
     failures = write_reports(batch.folder, outcomes, plot_failures)
     succeeded = sum(outcome.succeeded for outcome in outcomes.values())
     print(f"skyflag-batch: {succeeded} of {len(outcomes)} directories ended with 0; "
           f"results in {batch.folder / NETWORK}" +
-          (f"; {len(failures)} failures listed in {batch.folder / FAILED}" if failures else ""))
+          (f"; {len(failures)} failures listed in {batch.folder / FAILED}" if failures else "") +
+          (f"; interrupted while drawing the plots: {plots.drawn(outcomes)} of {succeeded} directories have theirs "
+           "(--resume draws the rest)" if plots_interrupted else ""))
     if interrupted is not None:
         return 128 + interrupted
     return 1 if failures else 0

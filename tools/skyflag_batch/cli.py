@@ -24,7 +24,8 @@ the job log, network.csv (the rows of every directory's skyflag.asc with the exi
 EPILOG = """\
 exit status: 0 every directory ended with 0; 1 some did not (the others still ran) or their plots failed;
 2 SUMMARY_DIR cannot be written; 64 wrong arguments; 69 GNU parallel is missing; 128+N interrupted by signal N
-(network.csv and failed.txt are written all the same; --resume finishes the batch)."""
+(network.csv and failed.txt are written all the same; --resume finishes the batch, plots included when it was
+started with --plots). A WORKDIR without skyflag.cnf is skipped with a message."""
 
 
 class _Parser(argparse.ArgumentParser):
@@ -80,6 +81,19 @@ def _runs_here(program):
     return os.path.isfile(program) and os.access(program, os.X_OK) if os.sep in program else shutil.which(program)
 
 
+def _working_directories(given, texts):
+    """The directories to run skyflag in: those that hold a skyflag.cnf; each other one (the summary folder of a
+    batch given again through a `*/`, say) is skipped with a message, so that no run litters it."""
+    kept = []
+    for directory, text in zip(given, texts):
+        if (directory / "skyflag.cnf").is_file():
+            kept.append(directory)
+        else:
+            print(f"skyflag-batch: skipped {text}: it holds no skyflag.cnf, so it is no working directory",
+                  file=sys.stderr)
+    return kept
+
+
 def _directories(parser, arguments, folder):
     given = [Path(os.path.abspath(directory)) for directory in arguments.directories]
     for directory, text in zip(given, arguments.directories):
@@ -92,6 +106,10 @@ def _directories(parser, arguments, folder):
     if not arguments.resume:
         if not given:
             parser.error("no working directory given")
+        if not arguments.summary_only:  # gathering results runs nothing in them
+            given = _working_directories(given, arguments.directories)
+        if not given:
+            parser.error("none of the directories given holds a skyflag.cnf")
         return given
     saved = batch.saved_directories(folder)
     if saved is None:
@@ -124,8 +142,12 @@ def _main(argv, programs_folder):
     parser = _parser()
     arguments = parser.parse_args(argv)
     _check_arguments(parser, arguments)
+    folder = Path(os.path.abspath(arguments.output or "."))
     skyflag = _program(arguments.skyflag, "skyflag", programs_folder)
-    plot_tool = _program(arguments.skyflag_plot, "skyflag-plot", programs_folder) if arguments.plots else None
+    plots = arguments.plots or (arguments.resume and batch.plots_wanted(folder))
+    if plots and not arguments.plots:
+        print("skyflag-batch: the batch was started with --plots, so its plots are drawn as well", file=sys.stderr)
+    plot_tool = _program(arguments.skyflag_plot, "skyflag-plot", programs_folder) if plots else None
     runs_here = not arguments.hosts
     if runs_here and not arguments.summary_only and not _runs_here(skyflag):
         parser.error(f"no skyflag to run at {skyflag} (give it with --skyflag PATH)")
@@ -134,7 +156,6 @@ def _main(argv, programs_folder):
     if arguments.task:
         return batch.run_task(Path(os.path.abspath(arguments.directories[0])), skyflag)
 
-    folder = Path(os.path.abspath(arguments.output or "."))
     directories = _directories(parser, arguments, folder)
     engine = Engine(arguments.jobs, Path(os.path.abspath(arguments.hosts)) if arguments.hosts else None,
                     arguments.ssh, progress_bar=sys.stderr.isatty())

@@ -27,6 +27,11 @@ def is_drawn(directory):
         return False
 
 
+def drawn(outcomes):
+    """How many of the directories whose run succeeded have their plots."""
+    return sum(is_drawn(directory) for directory, outcome in outcomes.items() if outcome.succeeded)
+
+
 def draw(engine, tool, outcomes, folder):
     """Draws the plots of every directory whose run succeeded, then the index of all directories into
     folder/plots/ (a directory without plots has a row without a link); returns the failures and the signal number
@@ -53,7 +58,8 @@ def _draw_each(engine, tool, directories, folder):
         outcome = from_lines(lines[number])
         for text in lines[number][:-1] if outcome.status is not None else lines[number]:
             print(f"skyflag-plot: {directory}: {text}", file=sys.stderr)
-        if not outcome.succeeded:
+        # A plot job stopped by the interruption did not fail: the resumed batch draws it.
+        if not outcome.succeeded and not (interrupted is not None and outcome.status is None):
             failures.append(Failure(str(directory), f"plots {outcome.what}",
                                     outcome.message if outcome.status is not None else ""))
     return failures, interrupted

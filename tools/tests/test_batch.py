@@ -92,7 +92,8 @@ def test_batch_reports_exactly_the_two_broken_stations(network):
     root, _, result = network
     assert result.returncode == 1, result.stderr
     assert (root / "summary" / "failed.txt").read_text() == (
-        f"{station(root, BROKEN)}\texit 2\tskyflag: error 8 (unexpected end of file) in skyflag.cnf\n"
+        f"{station(root, BROKEN)}\texit 2\tskyflag: error 8 (unexpected end of file) in skyflag.cnf, after line 5 "
+        "(entry 6, numrel); the echo log SkyFlag.cnfread shows the entries read before it\n"
         f"{station(root, MISSING)}\texit 2\tskyflag: error 1 (cannot open file) in data/slv16999.dat\n")
     assert "18 of 20 directories ended with 0" in result.stdout
     log = (station(root, MISSING) / "skyflag.log").read_text()
@@ -115,6 +116,25 @@ def test_network_csv_holds_a_row_per_station_with_its_counters_and_status(networ
     failed = [""] * 68 + ["2"]
     assert rows[1:] == [[str(directory), *(failed if directory in (station(root, BROKEN), station(root, MISSING))
                                            else fields + ["0"])] for directory in directories]
+
+
+def test_a_folder_without_configuration_is_skipped_with_a_message(skyflag, single_run, tmp_path):
+    directories = make_stations(tmp_path, 2)
+    summary = tmp_path / "summary"
+    summary.mkdir()
+    (summary / "notes.txt").write_text("mine\n")
+    result = run_batch("--skyflag", skyflag, "-o", summary, *directories, summary)  # the summary folder, as `*/` gives it
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == f"skyflag-batch: skipped {summary}: it holds no skyflag.cnf, so it is no working directory\n"
+    assert sorted(path.name for path in summary.iterdir()) == [
+        "failed.txt", "network.csv", "notes.txt", "skyflag-batch.directories", "skyflag-batch.joblog"]
+    assert [row[0] for row in read_network(summary)[1:]] == list(map(str, directories))
+    for directory in directories:
+        assert_complete(directory, single_run)
+
+    alone = run_batch("--skyflag", skyflag, "-o", summary, summary)
+    assert alone.returncode == 64
+    assert alone.stderr.endswith("skyflag-batch: none of the directories given holds a skyflag.cnf\n")
 
 
 def parallel_of(process):

@@ -10,6 +10,7 @@ from test_batch import run_batch
 @pytest.fixture
 def place(tmp_path):
     (tmp_path / "station").mkdir()
+    (tmp_path / "station" / "skyflag.cnf").write_text("")  # a working directory, not skipped
     (tmp_path / "other").mkdir()
     (tmp_path / "resumable").mkdir()
     (tmp_path / "resumable" / "skyflag-batch.directories").write_text(f"{tmp_path / 'other'}\n")

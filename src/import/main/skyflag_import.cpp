@@ -8,6 +8,7 @@
 #include "import/importer.h"
 #include "skyflag_version.h"
 #include "textio/fatal_error.h"
+#include "textio/standard_descriptors.h"
 #include "textio/stop_signals.h"
 
 namespace {
@@ -18,12 +19,17 @@ void print_report(const skyflag::ImportReport& report) {
                 skyflag::to_text(report.first).c_str(), skyflag::to_text(report.last).c_str(),
                 skyflag::to_text(report.site).c_str());
     std::printf("wrote %s; run the quality control with: skyflag -C %s\n", report.workdir.c_str(), report.workdir.c_str());
+    if (!report.configurationBackup.empty()) {
+        std::fprintf(stderr, "skyflag-import: the skyflag.cnf replaced differed from the new one; it was kept as %s\n",
+                     report.configurationBackup.c_str());
+    }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     using skyflag::ImportStatus;
+    skyflag::open_closed_standard_descriptors();
     skyflag::StopSignals stopSignals;  // SIGINT, SIGTERM, SIGHUP: the staged files are removed, then the import ends
     try {
         const skyflag::ImportCommand command =
