@@ -85,7 +85,7 @@ def present():
 
 
 def binary(variable, name):
-    return Path(os.environ.get(variable) or SOURCE / "build" / name)
+    return Path(os.environ.get(variable) or SOURCE / "build" / name).resolve()
 
 
 @dataclass(repr=False)

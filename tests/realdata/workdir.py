@@ -12,7 +12,7 @@ from stations import SOURCE
 
 sys.path.insert(0, str(SOURCE / "tools"))
 from skyflag_plot.records import read_record_file  # noqa: E402
-from skyflag_plot.summary import COUNTER_TITLES, read_summary  # noqa: E402
+from skyflag_plot.summary import COUNTER_TITLES, FAILURE_COUNTERS, read_summary  # noqa: E402,F401
 
 # The column setting of each quantity in skyflag.cnf.
 COLUMN_SETTINGS = {"GSW": "a1", "DIF": "a2", "DIR": "a3", "SWup": "a4", "LWdn": "a5", "LWup": "a6", "Ta": "a7",
