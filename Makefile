@@ -25,9 +25,10 @@ build: deps
 	$(CONFIGURE) -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what the example run needs: the two programs and the man pages, without the tests and their packages.
+# Only what the example run needs: the two programs and the man pages, without the tests and their packages (a
+# build folder configured before keeps its tests).
 programs: deps
-	$(CONFIGURE) -DBUILD_TESTING=OFF >/dev/null
+	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target skyflag skyflag-import man_pages
 
 run: DEPS_FOR = run
