@@ -108,7 +108,7 @@ def _paired_minutes(rows, names):
 
 def _body_temperatures_in_celsius(minutes):
     """Pyrgeometer temperatures of the file in Celsius, the unit decided for the whole file from its values."""
-    bodies = [q for q in TEMPERATURES[1:]]
+    bodies = TEMPERATURES[1:]
     seen = [m.values[q] for m in minutes for q in bodies if m.values.get(q) is not None]
     if not seen or max(seen) <= KELVIN_ABOVE:
         return minutes

@@ -6,7 +6,7 @@ Central-time MIDC site is placed by its day's solar noon (18:22 UTC) and day len
 
 import os
 import subprocess
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 from pathlib import Path
 
 import raw_files
@@ -23,7 +23,6 @@ class Station:
     read: object  # path -> the file's minutes (raw_files.Minute), read independently of the import
     options: tuple = ()  # further options of skyflag-import
     site_note: str = ""  # where the site comes from when the files give none
-    expected: tuple = field(default=())  # quantities every file of the station must carry into the converted data
 
 
 def _midc(columns):
@@ -43,11 +42,10 @@ UAT_COLUMNS = {"GSW": "Global Horiz (platform) [W/m^2]", "DIF": "Diffuse Horiz [
                "Prs": "Station Pressure [mBar]"}
 EDINBURG_COLUMNS = {"GSW": "Global Horizontal [W/m^2]", "DIF": "Diffuse Horizontal [W/m^2]",
                     "DIR": "Direct Normal [W/m^2]", "LWdn": "Downwelling IR [W/m^2]"}
-SHORTWAVE = ("GSW", "DIF", "DIR")
 
 STATIONS = (
     Station("qiqihar", "Qiqihar (BSRN), 2024", tuple(f"bsrn/qiq{m:02d}24.dat.gz" for m in range(1, 13)),
-            raw_files.read_bsrn, expected=SHORTWAVE + ("LWdn", "Ta", "RH", "Prs")),
+            raw_files.read_bsrn),
     Station("alamosa", "Alamosa (SURFRAD), 2015-12-31 and 2016-01-01",
             ("surfrad/slv15365.dat", "surfrad/surfrad-slv16001.dat"), raw_files.read_surfrad),
     Station("penn-state", "Penn State (SURFRAD), 2017-01-01 and 01-10",
@@ -60,22 +58,21 @@ STATIONS = (
             raw_files.read_solrad),
     Station("nwtc", "NREL NWTC M2 tower (MIDC), 2018-10-14", ("midc/midc_20181014.txt",), _midc(NWTC_COLUMNS),
             ("--site=39.9106,-105.2347,1855",) + _column_options(NWTC_COLUMNS, COLUMN_KEYS),
-            "the NWTC M2 tower's published position", expected=("GSW", "Ta")),
+            "the NWTC M2 tower's published position"),
     Station("tucson", "University of Arizona, Tucson (MIDC raw), 2018-10-18", ("midc/midc_raw_20181018.txt",),
             _midc(UAT_COLUMNS), ("--site=32.22969,-110.95534,786",) + _column_options(UAT_COLUMNS, COLUMN_KEYS),
-            "the University of Arizona station's published position", expected=tuple(UAT_COLUMNS)),
+            "the University of Arizona station's published position"),
     Station("edinburg", "Central-time MIDC site (raw, short header), 2019-11-15",
             ("midc/midc_raw_short_header_20191115.txt",), _midc(EDINBURG_COLUMNS),
             ("--site=26.3059,-98.1716,45",) + _column_options(EDINBURG_COLUMNS, COLUMN_KEYS),
-            "not in the file: its solar noon (18:22 UTC) and day length fit Edinburg, Texas, assumed",
-            expected=tuple(EDINBURG_COLUMNS)),
+            "not in the file: its solar noon (18:22 UTC) and day length fit Edinburg, Texas, assumed"),
     Station("eugene", "Eugene (SRML), 2018-01-01", ("srml/SRML-day-EUPO1801.txt",),
             lambda path: raw_files.read_srml(path, -8), ("--site=44.0467,-123.0743,150", "--utc-offset=-8"),
-            "the Eugene station's published position; Pacific standard time", expected=("GSW", "DIR")),
+            "the Eugene station's published position; Pacific standard time"),
     Station("lamont-sirs", "ARM SGP C1 SIRS, 2004-01-01", ("arm/sgpsirsC1.b1.20040101.000000.cdf",),
-            raw_files.read_arm, expected=SHORTWAVE + ("SWup", "LWdn", "LWup")),
+            raw_files.read_arm),
     Station("lamont-brs", "ARM SGP C1 BRS, 2019-07-05", ("arm/sgpbrsC1.b1.20190705.000000.cdf",),
-            raw_files.read_arm, expected=SHORTWAVE + ("LWdn",)),
+            raw_files.read_arm),
 )
 
 
