@@ -7,9 +7,9 @@ from raw_files import KELVIN_OFFSET, TEMPERATURES
 from workdir import COLUMN_SETTINGS, setting_number
 
 # Tolerances: a converted value is the file's number as written (float32 data may lose its last digits); a QC
-# record shows one decimal.
+# record shows one decimal of that converted value.
 CONVERTED_TOLERANCE = 5e-4
-RECORD_TOLERANCE = 0.05 + 1e-6
+RECORD_TOLERANCE = 0.05 + CONVERTED_TOLERANCE
 HALF_DEGREE_STEP = math.radians(0.05)  # the zenith angle is shown to 0.1 degree
 
 
