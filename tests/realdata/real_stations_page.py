@@ -86,7 +86,9 @@ def station_section(run):
         return lines + [f"skyflag ended with exit status {run.checked.returncode}.", ""]
     counts, rows = outputs.counters(run.workdir)
     total = counts["totn"]
-    lines += [f"Records read: {total:,} in {rows} data file{'s' if rows != 1 else ''}.", "",
+    accepted = len(outputs.QcRecords(run.workdir))
+    lines += [f"Records read: {total:,} in {rows} data file{'s' if rows != 1 else ''}; {accepted:,} in "
+              "`skyflag.all`.", "",
               standing_out(run, counts), ""]
     failures = [(c, counts[c]) for c in FAILURE_COUNTERS if counts[c] > 0]
     if failures:
