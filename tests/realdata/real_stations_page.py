@@ -20,8 +20,9 @@ from stations import REALDATA, STATIONS, present, run_station  # noqa: E402
 from workdir import FAILURE_COUNTERS  # noqa: E402
 
 NIGHT_ZENITH = 90.0
-# The counters of global shortwave below its lower limits, the failure that night minutes show.
-NIGHT_COUNTERS = ("pqc1", "eqc1")
+WINTER_MONTHS = (12, 1, 2)
+# The counters of global and diffuse shortwave below their lower limits, the failures that night minutes show.
+NIGHT_COUNTERS = ("pqc1", "eqc1", "pqc3", "eqc3")
 
 HEADER = """# skyflag on real stations
 
@@ -39,23 +40,37 @@ def percent(count, total):
     return f"{100.0 * count / total:.1f} %" if total else "-"
 
 
-def night_sentence(run, counts):
-    """Global shortwave at night: its median and the share of night minutes below its extremely rare minimum."""
+def night_sentence(run):
+    """Shortwave at night: the median of the raw global and diffuse values (and of the winter's, where the run has
+    winter months) and the share of night minutes that carry their flags."""
     records = outputs.QcRecords(run.workdir)
-    rows = np.arange(len(records))
-    columns = records.file.read(["Z", "qc1"], rows)
+    columns = records.file.read(["Z", "qc1", "qc2"], np.arange(len(records)))
     night = columns["Z"] > NIGHT_ZENITH
-    if not night.any():
+    nights = int(night.sum())
+    if not nights:
         return None
     night_times = {int(d) * 10000 + int(t) for d, t, n in zip(records.file.dates, records.file.times, night) if n}
-    raw = [m.values.get("GSW") for minutes in run.raw.values() for m in minutes
-           if int(m.time.strftime("%Y%m%d%H%M")) in night_times and m.values.get("GSW") is not None]
-    if not raw:
+    raw = [m for minutes in run.raw.values() for m in minutes if int(m.time.strftime("%Y%m%d%H%M")) in night_times]
+
+    def median(quantity, months=None):
+        values = [m.values.get(quantity) for m in raw if months is None or m.time.month in months]
+        values = [v for v in values if v is not None]
+        return statistics.median(values) if values else None
+
+    global_median, diffuse_median = median("GSW"), median("DIF")
+    if global_median is None:
         return None
-    flagged = int(np.count_nonzero(columns["qc1"][night] != 0))
-    return (f"With the sun below the horizon ({night.sum():,} minutes) the raw global shortwave has a median of "
-            f"{statistics.median(raw):.1f} W/m2 and {percent(flagged, int(night.sum()))} of those minutes carry a "
-            f"global-shortwave flag (qc1); the extremely rare minimum alone flags {counts['eqc1']:,} minutes.")
+    sentence = f"With the sun below the horizon ({nights:,} minutes) raw global shortwave has a median of " \
+               f"{global_median:.1f} W/m2"
+    winter = median("GSW", WINTER_MONTHS)
+    if winter is not None and any(m.time.month not in WINTER_MONTHS for m in raw):
+        sentence += f" ({winter:.1f} W/m2 from December to February)"
+    if diffuse_median is not None:
+        sentence += f" and diffuse {diffuse_median:.1f} W/m2"
+    flagged_global = int(np.count_nonzero(columns["qc1"][night] != 0))
+    flagged_diffuse = int(np.count_nonzero(columns["qc2"][night] != 0))
+    return (sentence + f"; {percent(flagged_global, nights)} of those minutes carry a global flag (qc1) and "
+            f"{percent(flagged_diffuse, nights)} a diffuse flag (qc2).")
 
 
 def standing_out(run, counts):
@@ -67,7 +82,7 @@ def standing_out(run, counts):
     sentence = (f"The test that flagged most is {FAILURE_COUNTERS[top]} (`{top}`): {failures[top]:,} minutes, "
                 f"{percent(failures[top], total)} of those read.")
     if top in NIGHT_COUNTERS:
-        sentence += " " + (night_sentence(run, counts) or "")
+        sentence += " " + (night_sentence(run) or "")
     return sentence.strip()
 
 
