@@ -1,41 +1,59 @@
-# Set-up commands: `make run` builds and runs the bundled example; `make test` builds and runs every test. Every
-# target that builds first installs the Debian packages the project needs (tools/install-deps); NO_DEPS=1 skips that.
+# Set-up commands: `make run` builds the programs and runs the bundled example; `make test` builds and runs every
+# test. Every target that builds first installs the Debian packages it needs (tools/install-deps with the target's
+# name); NO_DEPS=1 skips that.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-sanitize test-tsan bench fuzz install package clean
+.PHONY: all deps build programs run test test-sanitize test-tsan bench fuzz install package realdata \
+	realdata-docs clean
 FUZZ_SECONDS ?= 60
 
 all: build
 
+# The packages of the targets named (DEPS_FOR, set by each target below; every package when empty).
 deps:
 ifndef NO_DEPS
-	@tools/install-deps
+	@tools/install-deps $(DEPS_FOR)
 endif
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+# Everything: programs, tests, benchmarks.
+build: DEPS_FOR = test bench
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE) -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the example run needs: the two programs and the man pages, without the tests and their packages (a
+# build folder configured before keeps its tests).
+programs: deps
+	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target skyflag skyflag-import man_pages
+
+run: DEPS_FOR = run
+run: programs
 	@tools/run-example $(BUILD)/skyflag
 
+test: DEPS_FOR = test bench
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: DEPS_FOR = test
 test-sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKYFLAG_SANITIZE=ON -DSKYFLAG_BENCH=OFF >/dev/null
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite once more under ThreadSanitizer: the line formatter's thread and the signal path.
+test-tsan: DEPS_FOR = test
 test-tsan: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYFLAG_TSAN=ON -DSKYFLAG_BENCH=OFF >/dev/null
 	cmake --build $(BUILD)-tsan -j $(JOBS)
 	cd $(BUILD)-tsan && ctest --output-on-failure -j $(JOBS)
 
+bench: DEPS_FOR = test bench
 bench: build
 	$(BUILD)/skyflag_bench
 	bench/whole-run $(BUILD)/skyflag
@@ -45,6 +63,7 @@ bench: build
 	bench/batch $(BUILD)/skyflag
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz: DEPS_FOR = fuzz
 fuzz: deps
 	fuzz/run $(FUZZ_SECONDS)
 
@@ -54,6 +73,7 @@ install: build
 
 # The Debian package $(BUILD)-package/skyflag_<version>_<arch>.deb, built with Debian's hardening flags.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: DEPS_FOR = package
 package: deps
 	cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSKYFLAG_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
@@ -61,6 +81,19 @@ package: deps
 	cmake --build $(BUILD)-package -j $(JOBS)
 	rm -f $(BUILD)-package/*.deb
 	cd $(BUILD)-package && cpack -G DEB
+
+# The networks' real files of ../shared/realdata, station by station: imported, run, and minutes of the raw files
+# found unchanged in the converted data and the QC records. Skipped, saying so, where the files are absent.
+realdata: DEPS_FOR = realdata
+realdata: programs
+	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
+	  /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/realdata
+
+# docs/real-stations.md written anew from runs of the real files.
+realdata-docs: DEPS_FOR = realdata
+realdata-docs: programs
+	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
+	  /usr/bin/python3 tests/realdata/real_stations_page.py docs/real-stations.md
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-tsan $(BUILD)-package
