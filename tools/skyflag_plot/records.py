@@ -24,6 +24,8 @@ EXTRA_WIDTH = 12
 
 # Values at or below this are missing markers (-9999.0 and the like), never measurements.
 MISSING_AT_OR_BELOW = -999.0
+# Columns with a missing marker of their own: the mean pyrgeometer temperature without a usable temperature.
+OWN_MISSING = {"AvgLWT": -9.0}
 
 FLAG_TITLES = tuple(f"qc{i}" for i in range(1, 20)) + ("gflg", "dflg")
 
@@ -128,6 +130,8 @@ def _values(grid, field):
     values = field_values(grid[:, field.start:field.start + field.width])
     if field.is_value:
         values[values <= MISSING_AT_OR_BELOW] = np.nan
+    if field.title in OWN_MISSING:
+        values[values == OWN_MISSING[field.title]] = np.nan
     return values
 
 

@@ -31,6 +31,33 @@ def outputs_in(directory):
     return [p for p in paths if os.path.isfile(p)]
 
 
+def this_run(paths, settings):
+    """The output files that the last run wrote, of those found in its working directory, and (path, reason) for
+    each of the others: skyflag.all and the per-file outputs are written only when the echo log's aflg and dyflg
+    ask for them, and only after the echo log was written, so an older file is an earlier run's (left by a run
+    with other output switches or other output names, or after an interrupted run). Without the echo log (settings
+    None) every file is kept."""
+    if settings is None:
+        return list(paths), []
+    kept, left_out = [], []
+    for path in paths:
+        name = os.path.basename(path)
+        if name == SUMMARY_FILE:
+            kept.append(path)  # begun anew by every run, before the echo log
+            continue
+        switch = "aflg" if name == COMBINED_OUTPUT else "dyflg"
+        if settings.number(switch, 1) <= 0:
+            left_out.append((path, f"the last run wrote no {'skyflag.all' if switch == 'aflg' else 'per-file output'} "
+                                   f"({switch} {settings.values[switch][0]} in {os.path.basename(settings.path)}): "
+                                   "left by an earlier run"))
+        elif os.stat(path).st_mtime < settings.written:
+            left_out.append((path, f"older than {os.path.basename(settings.path)} of the last run: left by an "
+                                   "earlier run"))
+        else:
+            kept.append(path)
+    return kept, left_out
+
+
 def expand(arguments):
     """Files named on the command line; a directory stands for the outputs in it."""
     paths = []
