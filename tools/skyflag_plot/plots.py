@@ -9,6 +9,7 @@ import numpy as np
 
 from . import carpets, month
 from .calendar_grid import calendar_grid
+from .day_chart import copy_scripts, data_script, write_day_data
 from .daily import draw_longwave, draw_shortwave, has_longwave, has_shortwave
 from .flags import TEST_FLAGS, Worst, worst_categories
 from .heatmap import draw_heatmap
@@ -44,10 +45,12 @@ def _draw_month(table, categories, axis, year, month_number, drawn, path):
                      month_number, drawn, path)
 
 
-def _draw_day(table, date, folder):
-    """The full plots of one day; a picture of a kind the day has no values for is removed, not left stale."""
+def _draw_day(table, date, axis, folder):
+    """The full plots of one day and the data of its chart; a picture of a kind the day has no values for is
+    removed, not left stale."""
     day = table.day(date)
     day.load(LONG_TITLES)
+    write_day_data(day, date, axis, os.path.join(folder, data_script(date)))
     pictures = day_pictures(date)
     for kind, has, draw in (("shortwave", has_shortwave, draw_shortwave), ("longwave", has_longwave, draw_longwave)):
         path = os.path.join(folder, pictures[kind])
@@ -86,7 +89,7 @@ def _record_tasks(table, folder, selection, axis, progress):
         tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, table, grid, axis, title, caption, colours,
                                                   sun, path(carpets.file_name(title))))
                   for title, caption, colours, sun in measured]
-    tasks += [Task(f"day {d}", partial(_draw_day, table, d, folder)) for d in chosen.dates]
+    tasks += [Task(f"day {d}", partial(_draw_day, table, d, axis, folder)) for d in chosen.dates]
     run = RunReport(len(table), int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
                     tuple(q[0] for q in measured) if grid.day_count else None, unmeasured, axis)
     return run, tasks
@@ -106,6 +109,8 @@ def draw_report(outputs, folder, station, selection, axis, workers, bars, left_o
     with bars.count("drawing", len(tasks), "figure") as drawn:
         failures = run_tasks(tasks, workers, drawn)
     if run is not None:
+        if run.chosen.dates:
+            copy_scripts(folder)
         for y, m in run.months:
             write_month_page(folder, station, run.months, y, m, run.rates, run.chosen)
         for date in run.chosen.dates:
