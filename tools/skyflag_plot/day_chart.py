@@ -59,8 +59,12 @@ def copy_scripts(folder):
     """Copies dygraphs and the chart's script into the report; a source map named by dygraphs is not copied, so
     its reference is dropped."""
     for name in ("dygraph.min.js", STYLE):
-        with open(os.path.join(DYGRAPHS, name), encoding="utf-8") as stream:
-            text = "".join(line for line in stream if "sourceMappingURL" not in line)
+        try:
+            with open(os.path.join(DYGRAPHS, name), encoding="utf-8") as stream:
+                text = "".join(line for line in stream if "sourceMappingURL" not in line)
+        except FileNotFoundError:
+            raise OSError(f"{DYGRAPHS}/{name}: missing; the day pages' charts need dygraphs: "
+                          "apt-get install libjs-dygraphs") from None
         with open(os.path.join(folder, name), "w", encoding="utf-8") as stream:
             stream.write(text)
     shutil.copyfile(os.path.join(ASSETS, "day-chart.js"), os.path.join(folder, "day-chart.js"))

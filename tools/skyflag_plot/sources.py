@@ -5,12 +5,11 @@ import os
 from dataclasses import dataclass, field
 
 from .records import header_variant, read_header, read_record_file
-from .summary import is_summary_header, read_summary
+from .summary import SUMMARY_FILE, COUNTER_TITLES, SummaryError, is_summary_header, read_summary
 from .table import merge
 
 COMBINED_OUTPUT = "skyflag.all"
 PER_FILE_OUTPUTS = "*.q*"
-SUMMARY_FILE = "skyflag.asc"
 
 
 @dataclass
@@ -78,12 +77,18 @@ def load(paths, progress=None):
                 record_files.append(read_record_file(path, progress))
                 outputs.record_paths.append(path)
             elif is_summary_header(header):
-                outputs.summaries.append(read_summary(path))
+                summary = read_summary(path)
+                if summary.names != COUNTER_TITLES:
+                    outputs.skipped.append((path, "a flag-count summary with other counters than skyflag's"))
+                    continue
+                outputs.summaries.append(summary)
                 outputs.summary_paths.append(path)
             else:
                 outputs.skipped.append((path, "neither a QC record file nor a flag-count summary"))
         except OSError as error:
             outputs.unreadable.append((path, error.strerror or str(error)))
+        except SummaryError as error:
+            outputs.unreadable.append((path, str(error)))
     if record_files:
         outputs.records = merge(record_files)
     return outputs

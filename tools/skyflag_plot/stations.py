@@ -9,10 +9,9 @@ import numpy as np
 
 from .html_page import escape, href, write_page
 from .rates import RATE_BOUNDS
-from .summary import FAILURE_COUNTERS, read_summary
+from .summary import SUMMARY_FILE, FAILURE_COUNTERS, read_summary
 
 REPORT = os.path.join("plots", "index.html")
-SUMMARY_FILE = "skyflag.asc"
 FAMILIES = (("pqc", "physically possible"), ("eqc", "extremely rare"), ("nqc", "comparison"),
             ("cqc", "configurable"))
 
@@ -39,8 +38,8 @@ def station(directory, index_folder, problem=""):
         summary = read_summary(summary_path)
     except OSError as error:
         entry.notes.append(f"{SUMMARY_FILE}: {error.strerror or error}")
-    except ValueError:
-        entry.notes.append(f"{SUMMARY_FILE} is not a flag-count summary")
+    except ValueError as error:
+        entry.notes.append(str(error))
     else:
         dates = summary.dates[np.isfinite(summary.dates)]
         entry.rows = len(summary.dates)

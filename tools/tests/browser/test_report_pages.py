@@ -113,6 +113,14 @@ def check_day_chart(driver, page):
     assert zoomed != window and zoomed[1] - zoomed[0] < 12, f"{page.name}: the drag did not zoom ({zoomed})"
     ActionChains(driver).double_click(canvas).perform()
     assert driver.execute_script("return window.skyflagDayChart.xAxisRange()") == window
+    for series in ("GSW", "Ta"):  # one on each axis: hidden, then shown
+        box = driver.find_element(By.CSS_SELECTOR, f'#day-chart-series label[title="{series}"] input')
+        index = driver.execute_script(f"return window.skyflagDayChart.getLabels().indexOf('{series}') - 1")
+        before = driver.execute_script(f"return window.skyflagDayChart.visibility()[{index}]")
+        box.click()
+        assert driver.execute_script(f"return window.skyflagDayChart.visibility()[{index}]") != before
+    errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+    assert not errors, f"{page.name}: console errors after zooming and choosing series {errors}"
 
 
 def screenshot(driver, page, name):
