@@ -10,6 +10,9 @@ INSTALL_HINT = ("skyflag-plot needs matplotlib, NumPy and tqdm for the system Py
 # Exit statuses.
 OK, MISSING_PACKAGE, BAD_ARGUMENTS, UNREADABLE, NOTHING_TO_PLOT, FIGURE_FAILED = range(6)
 INTERRUPTED = 130
+STATUS_WORDS = {MISSING_PACKAGE: "a Python package is missing", BAD_ARGUMENTS: "bad arguments",
+                UNREADABLE: "outputs missing or unreadable", NOTHING_TO_PLOT: "no records to plot",
+                FIGURE_FAILED: "a figure could not be drawn", INTERRUPTED: "interrupted"}
 
 DESCRIPTION = """\
 Draw the QC report of a skyflag run: an index page with carpet plots of the whole run (one row per day, one
@@ -144,7 +147,7 @@ def _main(argv):
                                  arguments, workers,
                                  Bars(arguments.quiet, f"{os.path.basename(os.path.abspath(directory))}: "))
                 statuses.append(status)
-                problems[directory] = "" if status == OK else f"report failed (exit status {status})"
+                problems[directory] = "" if status == OK else f"report failed: {STATUS_WORDS[status]} (exit {status})"
         index_folder = arguments.output or "plots"
         try:
             index = write_station_index(index_folder, [station(d, index_folder, problems.get(d, ""))

@@ -15,6 +15,7 @@ from .rates import rates_section
 from .summary import COUNTER_TITLES, FAILURE_COUNTERS, TESTED_COUNTERS
 
 RATIOS_FILE = "run-ratios.png"
+FIT_PAGE = "fit/index.html"  # written into the report by another tool; linked from the index when present
 COUNTS_FILE = "run-flag-counts.png"
 OPEN_TABLE_ROWS = 31  # a longer table of flag counts is folded away
 
@@ -91,6 +92,8 @@ def write_index(folder, station, run, summaries, sources, left_out=()):
     parts = ["<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
     if left_out:
         parts.append(_left_out(left_out))
+    if os.path.isfile(os.path.join(folder, FIT_PAGE)):
+        parts.append(f"<p>{link(FIT_PAGE, 'Fit page')} of this run.</p>")
     if run is not None:
         parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>", _months_line(run.months)]
         if run.carpets is not None:
