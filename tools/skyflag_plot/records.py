@@ -275,7 +275,7 @@ def index_lines(path, offset):
     starts, ends = [], []
     with open(path, "rb", buffering=0) as stream:
         stream.seek(offset)
-        line_start, position = offset, offset
+        line_start, position, before = offset, offset, 0  # before: the byte ahead of the block
         while chunk := stream.read(BLOCK_BYTES):
             data = np.frombuffer(chunk, dtype=np.uint8)
             breaks = np.flatnonzero(data == LF)
@@ -285,10 +285,12 @@ def index_lines(path, offset):
                 carriage = np.zeros(len(breaks), dtype=bool)
                 inside = breaks > 0
                 carriage[inside] = data[breaks[inside] - 1] == CR
+                carriage[~inside] = before == CR
                 starts.append(np.asarray(line_starts, dtype=np.int64))
                 ends.append(stops - carriage)
                 line_start = position + int(breaks[-1]) + 1
             position += len(chunk)
+            before = int(data[-1])
     if position > line_start:  # a last line without its end
         starts.append(np.array([line_start], dtype=np.int64))
         ends.append(np.array([position], dtype=np.int64))

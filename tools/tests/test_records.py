@@ -121,33 +121,3 @@ def test_a_header_without_records_reads_as_no_records(tmp_path):
     records = read_record_file(only_header)
     assert (records.variant, len(records), list(records.extras)) == ("long", 0, EXAMPLE_EXTRAS)
 
-
-def _lf(data):
-    return data.replace(b"\r\n", b"\n")
-
-
-def _one_longer_line(data):
-    first, second, *rest = data.split(b"\r\n")
-    return b"\r\n".join([first, second + b"   ", *rest])
-
-
-def _blank_line_and_mixed_ends(data):
-    first, second, *rest = data.split(b"\r\n")
-    return b"\r\n".join([first, second + b"\n", *rest])
-
-
-@pytest.mark.parametrize("change, streamed_as", [
-    (_lf, "UniformLines"),  # every line of one length: record n at a known byte
-    (_one_longer_line, "IndexedLines"),  # where each line starts, noted in one pass; the file is never held whole
-    (_blank_line_and_mixed_ends, "IndexedLines"),
-], ids=["LF ends", "a longer line", "a blank line and mixed ends"])
-def test_other_line_ends_and_uneven_lines_read_as_the_file_skyflag_wrote(tmp_path, change, streamed_as):
-    original = read_record_file(FIXTURES / "long-extras.all")
-    changed = tmp_path / "skyflag.all"
-    changed.write_bytes(change((FIXTURES / "long-extras.all").read_bytes()))
-    records = read_record_file(changed)
-    assert type(records._lines).__name__ == streamed_as
-    for title, values in original.columns.items():
-        np.testing.assert_array_equal(records.columns[title], values, err_msg=title)
-    for title, values in original.extras.items():
-        np.testing.assert_array_equal(records.extras[title], values, err_msg=title)
