@@ -76,7 +76,7 @@ def _panel(figure, box, size, date, day, minutes, categories, top, drawn):
     axes.grid(True, color="0.9", linewidth=0.5)
     flagged = int((categories > Worst.PASSED).sum())
     title = f"{date:%a} {date.day}" + (f"  {flagged} flagged" if flagged else "")
-    axes.set_title(title + ("  ▸ full plots" if drawn else ""), fontsize=8, loc="left", pad=2, y=1.0,
+    axes.set_title(title + ("  ▸" if drawn else ""), fontsize=8, loc="left", pad=2, y=1.0,
                    color=DRAWN_COLOUR if drawn else "black")
     if drawn:
         for spine in axes.spines.values():
