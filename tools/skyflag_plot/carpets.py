@@ -74,8 +74,8 @@ def _image(axes, grid, rgba):
 
 
 def _sun_lines(axes, grid, zenith):
-    """The line where the zenith angle crosses 90 degrees, between the cells of the records."""
-    z = grid.place(zenith)
+    """The line where the zenith angle (days x columns) crosses 90 degrees, between the cells of the records."""
+    z = zenith
     if grid.day_count == 1:
         z = np.vstack([z, z])
     rows = np.linspace(0.5, grid.day_count - 0.5, len(z)) if grid.day_count > 1 else np.array([0.0, 1.0])
@@ -92,15 +92,10 @@ def _legend(figure, handles, left):
                   bbox_to_anchor=((LEFT + DATA_WIDTH + left) / figure.bbox.width, 1 - TOP / figure.bbox.height))
 
 
-def measured(table, title):
-    """Whether a quantity has a value in some record: a carpet of a quantity that is not measured is not drawn."""
-    return table.has_values(title)
-
-
-def draw_quantity(table, grid, axis, title, caption, colour_map, shortwave, path):
-    """A quantity's carpet, its colour scale from zero (shortwave) or the 0.5th percentile to the 99.5th."""
-    values = grid.place(table[title])
-    present = grid.place(np.ones(len(table)), empty=0.0) > 0
+def draw_quantity(overview, axis, title, caption, colour_map, shortwave, path):
+    """A quantity's carpet from the cells of an Overview (on the TimeAxis axis), its colour scale from zero
+    (shortwave) or the 0.5th percentile to the 99.5th."""
+    grid, values, present = overview.grid, overview.cells[title], overview.present
     finite = values[np.isfinite(values)]
     low, high = (0.0, 1.0) if not len(finite) else (np.percentile(finite, [0.5, 99.5]))
     if shortwave:
@@ -114,7 +109,7 @@ def draw_quantity(table, grid, axis, title, caption, colour_map, shortwave, path
     _image(axes, grid, rgba)
     handles = [Patch(color=VALUE_MISSING, label="value missing"), Patch(facecolor=NO_RECORD, edgecolor="0.6",
                                                                         label="no record")]
-    if shortwave and _sun_lines(axes, grid, table["Z"]):
+    if shortwave and _sun_lines(axes, grid, overview.zenith):
         handles.insert(0, Line2D([], [], color=SUN_LINE["colors"], label=SUN_LABEL))
     bar_axes = figure.add_axes([(LEFT + DATA_WIDTH + 14) / figure.bbox.width, BOTTOM / figure.bbox.height,
                                 14 / figure.bbox.width, axes.get_position().height])
@@ -124,8 +119,9 @@ def draw_quantity(table, grid, axis, title, caption, colour_map, shortwave, path
     return figure
 
 
-def draw_flags(table, grid, axis, categories, path):
+def draw_flags(overview, axis, path):
     """Each record's worst flag, one colour per kind of test, with the count of records of each kind."""
+    grid, categories = overview.grid, overview.categories
     colours = rgba_bytes(list(CATEGORY_COLOURS) + [NO_RECORD])
     cells = grid.place(categories, empty=-1)  # -1 picks the last colour: no record
     figure, axes = _canvas(grid, axis, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
@@ -135,7 +131,7 @@ def draw_flags(table, grid, axis, categories, path):
     handles = [Patch(color=colour, label=f"{name}\n  {count:,} records ({percent(count, total)})")
                for name, colour, count in reversed(list(zip(CATEGORY_NAMES, CATEGORY_COLOURS, counts)))]
     handles.append(Patch(facecolor=NO_RECORD, edgecolor="0.6", label="no record"))
-    if _sun_lines(axes, grid, table["Z"]):
+    if _sun_lines(axes, grid, overview.zenith):
         handles.append(Line2D([], [], color=SUN_LINE["colors"], label=SUN_LABEL))
     _legend(figure, handles, 20)
     save(figure, path)

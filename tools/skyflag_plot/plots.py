@@ -8,21 +8,17 @@ from functools import partial
 import numpy as np
 
 from . import carpets, month
-from .calendar_grid import calendar_grid
 from .day_chart import copy_scripts, data_script, write_day_data
 from .daily import draw_longwave, draw_shortwave, has_longwave, has_shortwave
-from .flags import TEST_FLAGS, Worst, worst_categories
+from .flags import Worst
 from .heatmap import draw_heatmap
 from .navigation import day_pictures, month_picture, write_day_page, write_month_page
+from .overview import gather
 from .parallel import Task, run_tasks
-from .rates import daily_rates
 from .ratios import draw_ratios
 from .records import LONG_TITLES
 from .report import COUNTS_FILE, RATIOS_FILE, write_index
 from .selection import choose_days
-
-# The columns the whole-run figures need, read for every record before the drawing starts.
-OVERVIEW_TITLES = ("Z", "GSW", "DIF", "DIR", "LWdn", "LWup", *TEST_FLAGS, "G/S min", "G/S max", "DRmax")
 
 
 @dataclass
@@ -66,27 +62,24 @@ def _remove(path):
 
 
 def _record_tasks(table, folder, selection, axis, progress):
-    """The run's overview and the tasks that draw its figures."""
-    table.load(OVERVIEW_TITLES, progress)
-    categories = worst_categories(table)
-    rates = daily_rates(table)
+    """The run's overview, gathered month by month, and the tasks that draw its figures."""
+    overview = gather(table, axis, progress)
+    categories, rates, grid = overview.categories, overview.rates, overview.grid
     flagged = np.bincount(np.searchsorted(rates.days, table["Date"]), weights=categories > Worst.PASSED,
                           minlength=len(rates.days))
     chosen = choose_days(selection, dict(zip(rates.days.tolist(), flagged.astype(int).tolist())))
-    grid = calendar_grid(table["Date"], table["Time"], axis)
     path = partial(os.path.join, folder)
-    tasks = [Task("ratio tests", partial(draw_ratios, table, path(RATIOS_FILE),
+    tasks = [Task("ratio tests", partial(draw_ratios, overview.ratios, path(RATIOS_FILE),
                                          f"Ratio tests, {rates.days[0]} to {rates.days[-1]} ({len(table)} records)"))]
     tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, table, categories, axis, y, m, set(chosen.dates),
                                                  path(month_picture(y, m)))) for y, m in rates.months()]
-    measured = tuple(q for q in carpets.QUANTITIES if carpets.measured(table, q[0]))
+    measured = tuple(q for q in carpets.QUANTITIES if overview.measured(q[0]))
     unmeasured = tuple(q[0] for q in carpets.QUANTITIES if q not in measured)
     for title in unmeasured:
         _remove(path(carpets.file_name(title)))  # no stale picture of an earlier report
     if grid.day_count:  # else no record has a time of day the grid can place
-        tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, table, grid, axis, categories,
-                                                       path(carpets.FLAGS_FILE))))
-        tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, table, grid, axis, title, caption, colours,
+        tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, overview, axis, path(carpets.FLAGS_FILE))))
+        tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, overview, axis, title, caption, colours,
                                                   sun, path(carpets.file_name(title))))
                   for title, caption, colours, sun in measured]
     tasks += [Task(f"day {d}", partial(_draw_day, table, d, axis, folder)) for d in chosen.dates]

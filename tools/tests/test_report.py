@@ -1,6 +1,7 @@
 """A station's report end to end (a generated month), the many-station index, the exit statuses, the progress bar
 and the drawing on several processes."""
 
+import datetime
 import os
 import pty
 import re
@@ -18,7 +19,9 @@ from skyflag_plot import carpets, month
 from skyflag_plot.flags import CATEGORY_COLOURS, Worst, worst_categories
 from skyflag_plot.parallel import Task, run_tasks
 from skyflag_plot.records import read_record_file
+from skyflag_plot.dates import to_date
 from skyflag_plot.table import merge
+from skyflag_plot.time_axis import solar_axis
 
 ASKED_DAYS = ("20160105", "20160110", "20160111")
 LINK = re.compile(r'(?:href|src)="([^"#]*)"')
@@ -61,15 +64,16 @@ def test_the_worst_flag_carpet_shows_each_record_in_its_own_pixels(month_report,
     table = merge([read_record_file(generated_month / "skyflag.all")])
     worst = worst_categories(table)
     picture = imread(month_report / carpets.FLAGS_FILE)[..., :3]
-    rows_per_day = -(-carpets.MIN_DATA_HEIGHT // 31)
-    assert picture.shape[0] == carpets.TOP + 31 * rows_per_day + carpets.BOTTOM
-    hhmm = table["Time"].astype(int)
+    dates, minutes = solar_axis(-105.92, True).place(table["Date"], table["Time"])  # the site of skyflag.cnf
+    rows_per_day = -(-carpets.MIN_DATA_HEIGHT // 32)  # 31 December (local mean solar time) to 31 January
+    assert picture.shape[0] == carpets.TOP + 32 * rows_per_day + carpets.BOTTOM
     kinds = np.unique(worst)
     assert Worst.PASSED in kinds and len(kinds) >= 3  # passed and at least two kinds of failure
     for kind in kinds:
         record = np.flatnonzero(worst == kind)[len(np.flatnonzero(worst == kind)) // 2]
-        row = carpets.TOP + (int(table["Date"][record]) - 20160101) * rows_per_day + rows_per_day // 2
-        column = carpets.LEFT + hhmm[record] // 100 * 60 + hhmm[record] % 100
+        day = (to_date(dates[record]) - datetime.date(2015, 12, 31)).days
+        row = carpets.TOP + day * rows_per_day + rows_per_day // 2
+        column = carpets.LEFT + int(minutes[record])
         assert np.allclose(picture[row, column], to_rgb(CATEGORY_COLOURS[kind]), atol=1 / 255), kind
 
 
