@@ -72,8 +72,10 @@ def copy_scripts(folder):
 
 def _number_lists(columns):
     """Rows of numbers rounded to what the records hold, None where missing."""
-    stacked = np.column_stack(columns)
-    return [[None if not np.isfinite(v) else round(float(v), 3) for v in row] for row in stacked]
+    stacked = np.column_stack(columns).astype(float)
+    rows = np.round(stacked, 3).astype(object)
+    rows[~np.isfinite(stacked)] = None
+    return rows.tolist()
 
 
 def _nights(hours, zenith, half_step):

@@ -31,7 +31,8 @@ span.keyitem { white-space: nowrap; }
 #day-chart-series { display: flex; flex-wrap: wrap; gap: 0.5em; font-size: 12px; margin-bottom: 1em; }
 #day-chart-series fieldset { border: 1px solid #ddd; }
 #day-chart-series label { display: inline-block; margin-right: 0.9em; white-space: nowrap; }
-.swatch { display: inline-block; width: 1.6em; height: 0; border-top: 2px solid; margin: 0 0.3em; vertical-align: middle; }
+.swatch { display: inline-block; width: 1.6em; height: 0; border-top: 2px solid; margin: 0 0.3em;
+          vertical-align: middle; }
 .swatch.dashed { border-top-style: dashed; }
 span.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 0.2em 0 0.8em; }
 """

@@ -1,8 +1,7 @@
 """The records of a run as one table: record files merged, each record once, in time order.
 
 A column is read from the files when it is first asked for, and only for the records of the table, so a table
-of one day reads one day of lines and a table of the run reads only the columns that are drawn. Values are held in
-single precision.
+of one day reads one day of lines and a table of the run reads only the columns that are drawn.
 """
 
 import numpy as np
@@ -41,7 +40,7 @@ class RecordTable:
         return sum(f.size for n, f in enumerate(self._files) if (self._file_numbers == n).any())
 
     def _read(self, titles, extras, progress=None):
-        columns = {t: np.full(len(self), np.nan, dtype=_dtype(t)) for t in titles}
+        columns = {t: np.full(len(self), np.nan) for t in titles}
         for number, record_file in enumerate(self._files):
             chosen = np.flatnonzero(self._file_numbers == number)
             if titles and len(chosen):
@@ -76,12 +75,6 @@ class RecordTable:
 
     def day(self, date):
         return self.select(self["Date"] == date)
-
-
-def _dtype(title):
-    """Values are held in single precision, enough for drawing and half the memory of a long run; the date and time
-    in double, which holds a yyyymmdd number exactly."""
-    return np.float64 if title in ("Date", "Time") else np.float32
 
 
 def merge(record_files):

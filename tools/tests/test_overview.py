@@ -39,7 +39,8 @@ def test_records_of_a_longer_step_get_one_column_each_and_a_new_year_continues_t
 
 
 def test_records_whose_date_or_time_names_no_moment_are_left_out():
-    grid = calendar_grid(np.array([20160101, 20160230, 20160101, 20160101]), np.array([100, 100, 2400, 1260]), utc_axis())
+    grid = calendar_grid(np.array([20160101, 20160230, 20160101, 20160101]), np.array([100, 100, 2400, 1260]),
+                         utc_axis())
     assert list(grid.rows) == [0, -1, -1, -1]
     assert np.isfinite(grid.place(np.ones(4))).sum() == 1
 

@@ -6,7 +6,6 @@ build/report-screenshots) for people to look at."""
 
 import os
 import shutil
-import subprocess
 import tempfile
 from pathlib import Path
 from urllib.parse import unquote, urlparse
