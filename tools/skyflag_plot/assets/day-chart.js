@@ -67,7 +67,7 @@
     day.flags.forEach(function (mark) {
       var colour = day.categories[mark[1]].colour;
       var x = xOf(mark[0]) - width / 2;
-      context.globalAlpha = 0.22;
+      context.globalAlpha = 0.12;
       context.fillStyle = colour;
       context.fillRect(x, area.y, width, area.h);
       context.globalAlpha = 1.0;
