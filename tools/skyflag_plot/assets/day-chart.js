@@ -102,6 +102,7 @@
     chart.setVisibility(index, shown);
     var right = day.series.some(function (s, i) { return s.axis === "y2" && chart.visibility()[i]; });
     chart.updateOptions({y2label: right ? "temperature (K) and others" : null, axes: {y2: {drawAxis: right}}});
+    chart.resize();  // the plot area makes room for the right axis, or takes it back
   }
 
   // A check box per series, in groups: quantities, temperatures, limits.
