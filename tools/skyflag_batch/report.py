@@ -3,8 +3,9 @@ with every directory whose run (or plots) did not end with 0."""
 
 import csv
 from dataclasses import dataclass
+from pathlib import Path
 
-from .summary import SummaryError, read_names, read_summary
+from skyflag_plot.summary import SUMMARY_FILE, SummaryError, read_names, read_text
 
 NETWORK = "network.csv"
 FAILED = "failed.txt"
@@ -26,7 +27,7 @@ def write_network(path, outcomes):
     row without date and counters when its run did not finish or left no row; every row ends with the exit status
     of the run (empty when it did not finish). One directory's summary is in memory at a time."""
     finished = [directory for directory, outcome in outcomes.items() if outcome.status is not None]
-    names = next(filter(None, map(read_names, finished)), ())
+    names = next(filter(None, (read_names(Path(d) / SUMMARY_FILE) for d in finished)), ())
     no_row = [("",) * (1 + len(names))]
     failures = []
     with open(path, "w", newline="", encoding="utf-8") as stream:
@@ -36,7 +37,7 @@ def write_network(path, outcomes):
             rows = ()
             if outcome.status is not None:
                 try:
-                    summary = read_summary(directory)
+                    summary = read_text(Path(directory) / SUMMARY_FILE)
                     if summary.names != names:
                         raise SummaryError(f"{directory}/skyflag.asc: its counters differ from those of the others")
                     rows = summary.rows

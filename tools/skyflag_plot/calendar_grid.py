@@ -1,5 +1,6 @@
 """Where each record lies in a day-by-time-of-day grid: one row per calendar day from the first day of the run to
-the last (days without records are empty rows), one column per time step of the records."""
+the last (days without records are empty rows), one column per time step of the records, on the days and times of
+a time axis (local mean solar time or the Time column)."""
 
 import datetime
 import math
@@ -36,19 +37,22 @@ class CalendarGrid:
         return grid
 
 
-def calendar_grid(dates, times):
-    """The grid of records with these Date (yyyymmdd) and Time (hhmm) values; the column width is the largest
-    step that every time of day is a multiple of (one minute for one-minute records)."""
-    days, which = np.unique(dates, return_inverse=True)
-    day_ordinals = [to_date(d).toordinal() if to_date(d) else -1 for d in days]
-    ordinals = np.array(day_ordinals, dtype=np.int64)[which]
+def calendar_grid(dates, times, axis):
+    """The grid of records with these Date (yyyymmdd) and Time (hhmm) values, on the days and times of a TimeAxis;
+    the column width is the largest step that every time of day is a multiple of (one minute for one-minute
+    records)."""
     hhmm = np.nan_to_num(times, nan=-1).astype(np.int64)
     minutes = hhmm // 100 * 60 + hhmm % 100
-    usable = (ordinals >= 0) & (hhmm >= 0) & (hhmm % 100 < 60) & (minutes < MINUTES_PER_DAY)
+    fine = (hhmm >= 0) & (hhmm % 100 < 60) & (minutes < MINUTES_PER_DAY)
+    step = reduce(math.gcd, np.unique(minutes[fine]).tolist(), MINUTES_PER_DAY) if fine.any() else 1
+    days, minute = axis.place(dates, times, step)
+    days = np.nan_to_num(days, nan=0).astype(np.int64)
+    unique, which = np.unique(days, return_inverse=True)
+    ordinals = np.array([to_date(d).toordinal() if to_date(d) else -1 for d in unique], dtype=np.int64)[which]
+    usable = (ordinals >= 0) & np.isfinite(minute)
     if not usable.any():
         return CalendarGrid(datetime.date(2000, 1, 1), 0, 1, np.full(len(dates), -1), np.zeros(len(dates), int))
-    step = reduce(math.gcd, np.unique(minutes[usable]).tolist(), MINUTES_PER_DAY)
     first = int(ordinals[usable].min())
     rows = np.where(usable, ordinals - first, -1)
-    return CalendarGrid(datetime.date.fromordinal(first), int(rows.max()) + 1, step, rows,
-                        np.where(usable, minutes // step, 0))
+    columns = np.where(usable, np.nan_to_num(minute) // step, 0).astype(np.int64)
+    return CalendarGrid(datetime.date.fromordinal(first), int(rows.max()) + 1, step, rows, columns)

@@ -8,8 +8,9 @@ from matplotlib.colors import Normalize, to_rgba_array
 from matplotlib.lines import Line2D
 from matplotlib.patches import Patch
 
-from .drawing import DPI, new_figure, save
+from .drawing import DPI, new_figure, save, second_time_axis
 from .flags import CATEGORY_COLOURS, CATEGORY_NAMES
+from .wording import percent
 
 QUANTITIES = (  # title, caption, colour map, shortwave (drawn with sunrise and sunset)
     ("GSW", "Global shortwave GSW", "inferno", True),
@@ -22,7 +23,7 @@ FLAGS_FILE = "carpet-flags.png"
 
 DATA_WIDTH = 1440  # pixels across a day: one per minute
 MIN_DATA_HEIGHT = 240  # pixels down the run: each day gets an equal whole number of rows, at least one
-LEFT, RIGHT, TOP, BOTTOM = 96, 360, 44, 50  # pixels around the cells
+LEFT, RIGHT, TOP, BOTTOM = 96, 360, 70, 50  # pixels around the cells
 NO_RECORD = "white"
 VALUE_MISSING = "#c9c9c9"
 SUN_LINE = dict(colors="#00e5ff", linewidths=0.9)
@@ -34,16 +35,18 @@ def file_name(title):
     return f"carpet-{title}.png"
 
 
-def _canvas(grid, title):
-    """A figure whose axes hold exactly a whole number of pixels per cell."""
+def _canvas(grid, axis, title):
+    """A figure whose axes hold exactly a whole number of pixels per cell, the axis's hours along the bottom and,
+    when shifted, the Time column's hours along the top."""
     height = grid.day_count * max(1, -(-MIN_DATA_HEIGHT // grid.day_count))
     width_px, height_px = LEFT + DATA_WIDTH + RIGHT, TOP + height + BOTTOM
     figure = new_figure(width_px / DPI, height_px / DPI)
     axes = figure.add_axes([LEFT / width_px, BOTTOM / height_px, DATA_WIDTH / width_px, height / height_px])
-    axes.set_title(title, fontsize=12, loc="left", y=1.0)  # a fixed place: no search for overlaps
+    axes.set_title(title, fontsize=12, loc="left", y=1.0, pad=26 if axis.shifted else 6)  # a fixed place
     axes.set_xlim(0, 24)
     axes.set_xticks(range(0, 25, 3))
-    axes.set_xlabel("time of day (h, from the Time column)")
+    axes.set_xlabel(axis.label())
+    second_time_axis(axes, axis, label=False)
     axes.set_ylim(grid.day_count, 0)
     ticks, labels = _day_ticks(grid.dates())
     axes.set_yticks(np.array(ticks) + 0.5, labels, fontsize=8)
@@ -71,8 +74,8 @@ def _image(axes, grid, rgba):
 
 
 def _sun_lines(axes, grid, zenith):
-    """The line where the zenith angle crosses 90 degrees, between the cells of the records."""
-    z = grid.place(zenith)
+    """The line where the zenith angle (days x columns) crosses 90 degrees, between the cells of the records."""
+    z = zenith
     if grid.day_count == 1:
         z = np.vstack([z, z])
     rows = np.linspace(0.5, grid.day_count - 0.5, len(z)) if grid.day_count > 1 else np.array([0.0, 1.0])
@@ -89,10 +92,10 @@ def _legend(figure, handles, left):
                   bbox_to_anchor=((LEFT + DATA_WIDTH + left) / figure.bbox.width, 1 - TOP / figure.bbox.height))
 
 
-def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
-    """A quantity's carpet, its colour scale from zero (shortwave) or the 0.5th percentile to the 99.5th."""
-    values = grid.place(table[title])
-    present = grid.place(np.ones(len(table)), empty=0.0) > 0
+def draw_quantity(overview, axis, title, caption, colour_map, shortwave, path):
+    """A quantity's carpet from the cells of an Overview (on the TimeAxis axis), its colour scale from zero
+    (shortwave) or the 0.5th percentile to the 99.5th."""
+    grid, values, present = overview.grid, overview.cells[title], overview.present
     finite = values[np.isfinite(values)]
     low, high = (0.0, 1.0) if not len(finite) else (np.percentile(finite, [0.5, 99.5]))
     if shortwave:
@@ -102,11 +105,11 @@ def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
     rgba = cmap(norm(np.nan_to_num(values)), bytes=True)
     rgba[present & ~np.isfinite(values)] = rgba_bytes(VALUE_MISSING)
     rgba[~present] = rgba_bytes(NO_RECORD)
-    figure, axes = _canvas(grid, f"{caption} (W/m²), {grid.dates()[0]} to {grid.dates()[-1]}")
+    figure, axes = _canvas(grid, axis, f"{caption} (W/m²), {grid.dates()[0]} to {grid.dates()[-1]}")
     _image(axes, grid, rgba)
     handles = [Patch(color=VALUE_MISSING, label="value missing"), Patch(facecolor=NO_RECORD, edgecolor="0.6",
                                                                         label="no record")]
-    if shortwave and _sun_lines(axes, grid, table["Z"]):
+    if shortwave and _sun_lines(axes, grid, overview.zenith):
         handles.insert(0, Line2D([], [], color=SUN_LINE["colors"], label=SUN_LABEL))
     bar_axes = figure.add_axes([(LEFT + DATA_WIDTH + 14) / figure.bbox.width, BOTTOM / figure.bbox.height,
                                 14 / figure.bbox.width, axes.get_position().height])
@@ -116,18 +119,19 @@ def draw_quantity(table, grid, title, caption, colour_map, shortwave, path):
     return figure
 
 
-def draw_flags(table, grid, categories, path):
+def draw_flags(overview, axis, path):
     """Each record's worst flag, one colour per kind of test, with the count of records of each kind."""
+    grid, categories = overview.grid, overview.categories
     colours = rgba_bytes(list(CATEGORY_COLOURS) + [NO_RECORD])
     cells = grid.place(categories, empty=-1)  # -1 picks the last colour: no record
-    figure, axes = _canvas(grid, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
+    figure, axes = _canvas(grid, axis, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
     _image(axes, grid, colours[cells])
     total = max(1, len(categories))
     counts = np.bincount(categories, minlength=len(CATEGORY_NAMES))
-    handles = [Patch(color=colour, label=f"{name}\n  {count:,} records ({100 * count / total:.2g}%)")
+    handles = [Patch(color=colour, label=f"{name}\n  {count:,} records ({percent(count, total)})")
                for name, colour, count in reversed(list(zip(CATEGORY_NAMES, CATEGORY_COLOURS, counts)))]
     handles.append(Patch(facecolor=NO_RECORD, edgecolor="0.6", label="no record"))
-    if _sun_lines(axes, grid, table["Z"]):
+    if _sun_lines(axes, grid, overview.zenith):
         handles.append(Line2D([], [], color=SUN_LINE["colors"], label=SUN_LABEL))
     _legend(figure, handles, 20)
     save(figure, path)

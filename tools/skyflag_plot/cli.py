@@ -10,6 +10,9 @@ INSTALL_HINT = ("skyflag-plot needs matplotlib, NumPy and tqdm for the system Py
 # Exit statuses.
 OK, MISSING_PACKAGE, BAD_ARGUMENTS, UNREADABLE, NOTHING_TO_PLOT, FIGURE_FAILED = range(6)
 INTERRUPTED = 130
+STATUS_WORDS = {MISSING_PACKAGE: "a Python package is missing", BAD_ARGUMENTS: "bad arguments",
+                UNREADABLE: "outputs missing or unreadable", NOTHING_TO_PLOT: "no records to plot",
+                FIGURE_FAILED: "a figure could not be drawn", INTERRUPTED: "interrupted"}
 
 DESCRIPTION = """\
 Draw the QC report of a skyflag run: an index page with carpet plots of the whole run (one row per day, one
@@ -80,6 +83,10 @@ def _arguments(argv):
                         help="the days drawn in full: all, the days with flagged records, none, or dates yyyymmdd "
                              "and ranges yyyymmdd-yyyymmdd separated by commas (default: the days with flagged "
                              "records, at most the 31 with the most)")
+    parser.add_argument("--time", choices=("solar", "utc"), default="solar",
+                        help="time axis of the carpets and the month pages: solar, the local mean solar time of the "
+                             "site (UTC + longitude / 15 h, from the run's echo log SkyFlag.cnfread), with the Time "
+                             "column's hours beside it; utc, the Time column as written (default: solar)")
     parser.add_argument("--index-only", action="store_true",
                         help="write only the index of the stations given as DIRs, linking to their reports")
     parser.add_argument("-j", "--jobs", type=_jobs, metavar="N",
@@ -136,10 +143,11 @@ def _main(argv):
         statuses, problems = [], {}
         if not arguments.index_only:
             for directory in directories:
-                status = _report(outputs_in(directory), os.path.join(directory, "plots"), directory, arguments,
-                                 workers, Bars(arguments.quiet, f"{os.path.basename(os.path.abspath(directory))}: "))
+                status = _report(outputs_in(directory), os.path.join(directory, "plots"), directory, True,
+                                 arguments, workers,
+                                 Bars(arguments.quiet, f"{os.path.basename(os.path.abspath(directory))}: "))
                 statuses.append(status)
-                problems[directory] = "" if status == OK else f"report failed (exit status {status})"
+                problems[directory] = "" if status == OK else f"report failed: {STATUS_WORDS[status]} (exit {status})"
         index_folder = arguments.output or "plots"
         try:
             index = write_station_index(index_folder, [station(d, index_folder, problems.get(d, ""))
@@ -151,18 +159,43 @@ def _main(argv):
         return max(statuses, default=OK)
     if directories:
         folder = arguments.output or os.path.join(directories[0], "plots")
-        return _report(outputs_in(directories[0]), folder, directories[0], arguments, workers, Bars(arguments.quiet))
+        return _report(outputs_in(directories[0]), folder, directories[0], True, arguments, workers,
+                       Bars(arguments.quiet))
     sources = expand(paths) if paths else outputs_in(".")
     place = os.path.dirname(os.path.abspath(paths[0])) if paths else "."
-    return _report(sources, arguments.output or "plots", place, arguments, workers, Bars(arguments.quiet))
+    return _report(sources, arguments.output or "plots", place, not paths, arguments, workers, Bars(arguments.quiet))
 
 
-def _report(paths, folder, place, arguments, workers, bars):
-    """Draws the report of the output files at paths into folder; place names the station. Returns the status."""
+def _time_axis(settings, choice):
+    """The TimeAxis asked for; UTC (the Time column) when the site's longitude is unknown, saying so."""
+    from .time_axis import solar_axis, utc_axis
+    times_are_utc = settings is None or settings.number("ip5", 1) == 1
+    column = "UTC" if times_are_utc else "local standard time"
+    longitude = settings.number("xlong") if settings else None
+    if choice == "utc":
+        return utc_axis(column)
+    if longitude is None:
+        print("skyflag-plot: no longitude (xlong) in an echo log SkyFlag.cnfread beside the outputs: the time axis "
+              "is the Time column's", file=sys.stderr)
+        return utc_axis(column)
+    return solar_axis(longitude, times_are_utc)
+
+
+def _report(paths, folder, place, whole_run, arguments, workers, bars):
+    """Draws the report of the output files at paths into folder; place names the station and holds its echo log.
+    whole_run: the paths are every output found in place, of which only the last run's are read. Returns the
+    status."""
+    from .echo_log import read_settings
     from .plots import draw_report
     from .records import UnevenLines
-    from .sources import load
+    from .sources import load, this_run
     where = os.path.abspath(place)
+    settings = read_settings(place)
+    left_out = []
+    if whole_run:
+        paths, left_out = this_run(paths, settings)
+        for path, reason in left_out:
+            print(f"skyflag-plot: left out {path}: {reason}", file=sys.stderr)
     if not paths:
         return _fail(f"no skyflag output files in {where} (looked for skyflag.all, *.q*, skyflag.asc)",
                      NOTHING_TO_PLOT)
@@ -181,7 +214,8 @@ def _report(paths, folder, place, arguments, workers, bars):
                                                                                 outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
     try:
-        index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days, workers, bars)
+        index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days,
+                                           _time_axis(settings, arguments.time), workers, bars, left_out)
     except (OSError, UnevenLines) as error:
         return _fail(_reason(error), UNREADABLE)
     for date in run.chosen.unknown if run else ():

@@ -3,6 +3,7 @@
 import numpy as np
 from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
+from matplotlib.ticker import FuncFormatter, MultipleLocator
 from matplotlib.transforms import blended_transform_factory
 
 from .flags import NOT_TESTED, PASSED, describe
@@ -38,6 +39,20 @@ def pixel_size(width, height):
 
 def save(figure, path):
     figure.savefig(path, dpi=DPI)  # no tight bounding box: the picture keeps its declared size
+
+
+def second_time_axis(axes, axis, fontsize=9, label=True):
+    """The Time column's hours along the top of axes whose x is a shifted TimeAxis's hours (nothing when the axis
+    is the Time column's own)."""
+    if not axis.shifted:
+        return None
+    top = axes.secondary_xaxis("top", functions=(axis.column_hours, lambda hours: hours + axis.shift))
+    top.xaxis.set_major_locator(MultipleLocator(3))
+    top.xaxis.set_major_formatter(FuncFormatter(lambda hours, _: f"{hours % 24:g}"))
+    top.tick_params(labelsize=fontsize, colors="0.35")
+    if label:
+        top.set_xlabel(f"{axis.column_name} (h)", fontsize=fontsize, color="0.35", labelpad=2)
+    return top
 
 
 def break_at_gaps(x, y):

@@ -2,7 +2,7 @@
 
 import numpy as np
 from matplotlib.colors import LogNorm, Normalize
-from matplotlib.ticker import MaxNLocator
+from matplotlib.ticker import FuncFormatter, LogLocator, MaxNLocator, NullFormatter
 
 from .drawing import new_figure, save
 from .summary import COUNTER_TITLES, FAILURE_COUNTERS, TESTED_COUNTERS
@@ -57,7 +57,11 @@ def _panel(axes, figure, days, counts, overflow, titles, colour_map, scale, labe
     bar.set_label(label, fontsize=8)
     if scale is Normalize:
         bar.locator = MaxNLocator(integer=True)
-        bar.update_ticks()
+    else:  # counts as whole numbers: 1, 2, 5, 10, 20 ..., not powers of ten
+        bar.locator = LogLocator(subs=(1.0, 2.0, 5.0))
+        bar.ax.yaxis.set_minor_formatter(NullFormatter())
+    bar.formatter = FuncFormatter(lambda count, _: f"{count:,.0f}")
+    bar.update_ticks()
 
 
 def draw_heatmap(summaries, path, title):

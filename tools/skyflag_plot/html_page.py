@@ -25,6 +25,15 @@ table.rates caption { text-align: left; font-size: 13px; padding: 2px 0; }
 .r3 { background: #fd8d3c; } .r4 { background: #e31a1c; color: #fff; } .r5 { background: #800026; color: #fff; }
 .na { background: #e4e4e4; }
 span.keyitem { white-space: nowrap; }
+.chart { display: flex; gap: 1em; align-items: flex-start; }
+#day-chart { flex: 1 1 auto; min-width: 0; height: 460px; }
+#day-chart-values { flex: 0 0 17em; font-size: 12px; }
+#day-chart-series { display: flex; flex-wrap: wrap; gap: 0.5em; font-size: 12px; margin-bottom: 1em; }
+#day-chart-series fieldset { border: 1px solid #ddd; }
+#day-chart-series label { display: inline-block; margin-right: 0.9em; white-space: nowrap; }
+.swatch { display: inline-block; width: 1.6em; height: 0; border-top: 2px solid; margin: 0 0.3em;
+          vertical-align: middle; }
+.swatch.dashed { border-top-style: dashed; }
 span.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 0.2em 0 0.8em; }
 """
 

@@ -1,5 +1,6 @@
 """A month at a glance: one small panel per day, in calendar weeks from Monday: GSW, DIR + DIF and LWdn against
-the time of day, and under the curves a strip of each record's worst flag."""
+the time of day of a time axis (local mean solar time, with the Time column's hours under it, or the Time column),
+and under the curves a strip of each record's worst flag. The picture fits a 1280-pixel window."""
 
 import calendar
 import datetime
@@ -14,11 +15,12 @@ from .dates import to_number
 from .drawing import DPI, line, new_figure, save
 from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst
 
-PANEL_WIDTH, PANEL_HEIGHT = 196, 112  # pixels of one day's axes
+PANEL_WIDTH, PANEL_HEIGHT = 146, 112  # pixels of one day's axes
 GAP_X, GAP_Y = 12, 30  # pixels between panels; the gap above a panel holds its title
-LEFT, RIGHT, TOP, BOTTOM = 48, 12, 120, 34
+LEFT, RIGHT, TOP, BOTTOM = 48, 12, 120, 44
 STRIP = 0.13  # share of a panel's height under zero taken by the flag strip
 DRAWN_COLOUR = "#1f5fbf"  # frame and title of a day whose full plots are drawn
+HOUR_TICKS = (0, 6, 12, 18, 24)
 CURVES = (("GSW", "GSW global", "black", 1.0), ("DIR + DIF", "DIR + DIF sum", "tab:green", 0.8),
           ("LWdn", "LWdn downwelling longwave", "tab:blue", 0.8))
 
@@ -47,14 +49,14 @@ def panel_box(year, month, date):
 
 
 def _scale_top(table):
+    """The top of every panel's scale: above the month's highest value, spikes included."""
     values = np.concatenate([table["GSW"], table["DIR"] + table["DIF"], table["LWdn"]])
     values = values[np.isfinite(values)]
-    return max(100.0, 1.05 * float(np.percentile(values, 99.9))) if len(values) else 100.0
+    return max(100.0, 1.05 * float(values.max())) if len(values) else 100.0
 
 
-def _flag_strip(axes, day, categories, top):
-    hhmm = day["Time"].astype(int)
-    minutes = hhmm // 100 * 60 + hhmm % 100
+def _flag_strip(axes, minutes, categories, top):
+    minutes = minutes.astype(int)
     colours = rgba_bytes(list(CATEGORY_COLOURS) + ["white"])
     row = np.full(MINUTES_PER_DAY, -1)
     usable = (minutes >= 0) & (minutes < MINUTES_PER_DAY)
@@ -63,53 +65,62 @@ def _flag_strip(axes, day, categories, top):
                 interpolation="nearest")
 
 
-def _panel(figure, box, size, date, day, categories, top, drawn):
+def _panel(figure, box, size, date, day, minutes, categories, top, drawn):
     left, _, right, bottom = box
     width, height = size
     axes = figure.add_axes([left / width, 1 - bottom / height, PANEL_WIDTH / width, PANEL_HEIGHT / height])
     axes.set_xlim(0, 24)
     axes.set_ylim(-STRIP * top, top)
-    axes.set_xticks(range(0, 25, 6))
+    axes.set_xticks(HOUR_TICKS)
     axes.tick_params(labelsize=7, length=2, pad=1)
     axes.grid(True, color="0.9", linewidth=0.5)
     flagged = int((categories > Worst.PASSED).sum())
     title = f"{date:%a} {date.day}" + (f"  {flagged} flagged" if flagged else "")
-    axes.set_title(title + ("  ▸ full plots" if drawn else ""), fontsize=8, loc="left", pad=2, y=1.0,
+    axes.set_title(title + ("  ▸" if drawn else ""), fontsize=8, loc="left", pad=2, y=1.0,
                    color=DRAWN_COLOUR if drawn else "black")
     if drawn:
         for spine in axes.spines.values():
             spine.set(color=DRAWN_COLOUR, linewidth=1.6)
     if len(day):
-        hours = day.hours()
+        order = np.argsort(minutes, kind="stable")  # a shifted day gathers the records of two dates of the column
+        hours = minutes[order] / 60
         curves = {"GSW": day["GSW"], "DIR + DIF": day["DIR"] + day["DIF"], "LWdn": day["LWdn"]}
         for title, _, colour, width_ in CURVES:
-            line(axes, hours, curves[title], color=colour, linewidth=width_)
-        _flag_strip(axes, day, categories, top)
+            line(axes, hours, curves[title][order], color=colour, linewidth=width_)
+        _flag_strip(axes, minutes, categories, top)
     else:
         axes.text(12, top / 2, "no records", ha="center", va="center", fontsize=8, color="0.5")
     return axes
 
 
-def draw_month(table, categories, year, month, drawn_days, path):
-    """The month's panels; table and categories hold the month's records. drawn_days: dates (yyyymmdd) with
-    full plots. Returns the figure."""
+def _hour_labels(axis):
+    """Tick labels of the lowest panels: the axis's hour, and under it the Time column's when they differ."""
+    if not axis.shifted:
+        return [f"{h}" if h < 24 else "" for h in HOUR_TICKS]
+    return [f"{h}\n{axis.column_hours(h) % 24:.0f}" if h < 24 else "" for h in HOUR_TICKS]
+
+
+def draw_month(table, categories, dates, minutes, axis, year, month, drawn_days, path):
+    """The month's panels; table, categories, dates and minutes (of the TimeAxis axis) hold the month's records.
+    drawn_days: dates (yyyymmdd) with full plots. Returns the figure."""
     width, height = figure_pixels(year, month)
     figure = new_figure(width / DPI, height / DPI)
     top = _scale_top(table)
-    dates = table["Date"]
     for week in _weeks(year, month):
         for date in (d for d in week if d.month == month):
             chosen = dates == to_number(date)
             axes = _panel(figure, panel_box(year, month, date), (width, height), date, table.select(chosen),
-                          categories[chosen], top, to_number(date) in drawn_days)
-            axes.tick_params(labelbottom=(date + datetime.timedelta(days=7)).month != month,  # lowest in its column
-                             labelleft=date.weekday() == 0 or date.day == 1)
+                          minutes[chosen], categories[chosen], top, to_number(date) in drawn_days)
+            lowest = (date + datetime.timedelta(days=7)).month != month  # lowest in its column
+            axes.set_xticks(HOUR_TICKS, _hour_labels(axis) if lowest else [])
+            axes.tick_params(labelbottom=lowest, labelleft=date.weekday() == 0 or date.day == 1)
     figure.text(LEFT / width, 1 - 28 / height, f"{calendar.month_name[month]} {year}: the days at a glance",
                 fontsize=14, va="baseline")
     handles = [Line2D([], [], color=c, linewidth=2, label=label) for _, label, c, _ in CURVES]
     handles += [Patch(color=c, label=name) for name, c in zip(CATEGORY_NAMES, CATEGORY_COLOURS)]
-    figure.legend(handles=handles, loc="upper left", bbox_to_anchor=(LEFT / width, 1 - 38 / height), ncol=5,
-                  fontsize=8, frameon=False, title="W/m² against the time of day (h); strip: worst flag of each "
-                  "record", title_fontsize=8, alignment="left")
+    hours = (f"{axis.name} (h), {axis.column_name} hours under it" if axis.shifted else f"{axis.name} (h)")
+    figure.legend(handles=handles, loc="upper left", bbox_to_anchor=(LEFT / width, 1 - 38 / height), ncol=4,
+                  fontsize=8, frameon=False, title=f"W/m² against the {hours}; strip: worst flag of each record",
+                  title_fontsize=8, alignment="left")
     save(figure, path)
     return figure

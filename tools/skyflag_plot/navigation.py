@@ -5,6 +5,7 @@ import calendar
 import os
 
 from . import month as month_figure
+from .day_chart import SCRIPTS, STYLE, data_script
 from .dates import day_label, to_date
 from .html_page import escape, figure, href, link, nav, write_page
 from .rates import month_block
@@ -68,13 +69,24 @@ def write_month_page(folder, station, months, year, month, rates, chosen):
                f"{station}: {calendar.month_name[month]} {year}", parts)
 
 
+def _chart(date):
+    """The interactive chart of the day, drawn by its scripts when the page loads."""
+    scripts = "".join(f'<script src="{href(name)}"></script>' for name in (data_script(date), *SCRIPTS))
+    return (f'<link rel="stylesheet" href="{href(STYLE)}"><h2>The day\'s records</h2>'
+            '<p class="note">Drag across the chart to zoom into a span of time, double-click to see the whole day '
+            "again; hold the mouse over the chart for the values. Tick a series to show it. Shaded: night; marked in "
+            "the colour of its worst flag (as on the carpets): each minute with a failed test.</p>"
+            '<div class="chart"><div id="day-chart"></div><div id="day-chart-values"></div></div>'
+            f'<div id="day-chart-series"></div>{scripts}')
+
+
 def write_day_page(folder, station, date, drawn_days):
     before, after = _neighbours(list(drawn_days), date)
     day = to_date(date)
     links = [(INDEX, "index"), (month_page(day.year, day.month), f"{calendar.month_name[day.month]} {day.year}"),
              (day_page(before), f"◂ {day_label(before)}") if before else None,
              (day_page(after), f"{day_label(after)} ▸") if after else None]
-    parts = [nav([l for l in links if l])]
+    parts = [nav([l for l in links if l]), _chart(date)]
     captions = {"shortwave": "Shortwave with its limits and flags", "longwave": "Longwave and temperatures with "
                 "their limits and flags"}
     for kind, name in day_pictures(date).items():

@@ -23,6 +23,12 @@ class DailyRates:
     def months(self):
         return sorted({(d // 10000, d // 100 % 100) for d in self.days.tolist()})
 
+    @staticmethod
+    def joined(parts):
+        """The rates of consecutive parts of a run, each holding whole days."""
+        return DailyRates(np.concatenate([p.days for p in parts]), np.vstack([p.failed for p in parts]),
+                          np.vstack([p.tested for p in parts]))
+
 
 def daily_rates(table):
     days, which = np.unique(table["Date"].astype(np.int64), return_inverse=True)

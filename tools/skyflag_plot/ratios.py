@@ -1,6 +1,8 @@
 """Figure of the whole run: the closure ratio GSW / (DIR + DIF) and the diffuse ratio DIF / GSW against the
 solar zenith angle, with the bounds of the comparison tests and each point coloured by its flag."""
 
+from dataclasses import dataclass
+
 import numpy as np
 
 from .drawing import new_figure, outside_legend, save
@@ -21,6 +23,9 @@ FLAG_COLOURS = {-1: "0.65", 0: "tab:blue", 1: "tab:red", 2: "tab:orange"}
 BOUND_STYLE = dict(color="black", linewidth=1.2)
 
 
+BOUND_TITLES = ("G/S min", "G/S max", "DRmax")
+
+
 def closure_points(table):
     total = table["DIR"] + table["DIF"]
     usable = (total > TESTED_ABOVE) & np.isfinite(table["GSW"]) & np.isfinite(table["Z"])
@@ -32,6 +37,34 @@ def diffuse_points(table):
     return table["Z"][usable], table["DIF"][usable] / table["GSW"][usable], table["qc8"][usable]
 
 
+def _bound_pairs(table, title):
+    """The distinct (Z to a tenth of a degree, bound) pairs of the records."""
+    pairs = np.column_stack([np.round(table["Z"], 1), table[title]])
+    return np.unique(pairs[np.isfinite(pairs).all(axis=1)], axis=0)
+
+
+@dataclass
+class RatioPoints:
+    """What the figure of the ratio tests draws of a run's records."""
+    closure: tuple  # (Z, GSW / (DIR + DIF), qc7) where the closure ratio is tested
+    diffuse: tuple  # (Z, DIF / GSW, qc8) where the diffuse ratio is tested
+    bounds: dict  # bound title -> its distinct (Z, bound) pairs in the records (none in short records)
+    lowest: float  # the lowest Z with GSW above TESTED_ABOVE
+
+    @staticmethod
+    def joined(parts):
+        def stacked(arrays_of_parts):
+            return tuple(np.concatenate(arrays) for arrays in zip(*arrays_of_parts))
+        bounds = {t: np.unique(np.concatenate([p.bounds[t] for p in parts]), axis=0) for t in BOUND_TITLES}
+        return RatioPoints(stacked([p.closure for p in parts]), stacked([p.diffuse for p in parts]), bounds,
+                           min([p.lowest for p in parts], default=TESTED_BELOW))
+
+
+def ratio_points(table):
+    return RatioPoints(closure_points(table), diffuse_points(table), {t: _bound_pairs(table, t) for t in BOUND_TITLES},
+                       float(np.nanmin(table["Z"][table["GSW"] > TESTED_ABOVE], initial=TESTED_BELOW)))
+
+
 def _scatter_by_flag(axes, zenith, ratio, flags, flag_title):
     codes = np.where(np.isfinite(flags), flags, -1).astype(int)
     for code in sorted(set(codes.tolist()), key=lambda c: (c > 0, c)):  # failures drawn on top
@@ -41,11 +74,10 @@ def _scatter_by_flag(axes, zenith, ratio, flags, flag_title):
                      label=f"{describe(flag_title, code)} ({chosen.sum()})")
 
 
-def _per_record_bounds(axes, table, titles, label):
+def _per_record_bounds(axes, points, titles, label):
     """The bounds the records were tested against, each distinct (Z to a tenth of a degree, bound) pair once."""
     for title in titles:
-        pairs = np.column_stack([np.round(table["Z"], 1), table[title]])
-        pairs = np.unique(pairs[np.isfinite(pairs).all(axis=1)], axis=0)
+        pairs = points.bounds[title]
         axes.plot(pairs[:, 0], pairs[:, 1], linestyle="none", marker="_", markersize=7, label=label, **BOUND_STYLE)
         label = None
 
@@ -79,17 +111,18 @@ def _zenith_guides(axes):
     axes.grid(True, color="0.88", linewidth=0.6)
 
 
-def draw_ratios(table, path, title):
+def draw_ratios(points, path, title):
+    """points: the RatioPoints of the run."""
     figure = new_figure(*SIZE)
     closure, diffuse = figure.subplots(2, 1)
     figure.subplots_adjust(left=0.07, right=0.70, top=0.92, bottom=0.07, hspace=0.3)
     figure.suptitle(title, fontsize=13)
-    per_record = table.has_values("G/S min")
+    per_record = len(points.bounds["G/S min"]) > 0
 
-    zenith, ratio, flags = closure_points(table)
+    zenith, ratio, flags = points.closure
     _scatter_by_flag(closure, zenith, ratio, flags, "qc7")
     if per_record:
-        _per_record_bounds(closure, table, ("G/S min", "G/S max"), "G/S min, G/S max of each record")
+        _per_record_bounds(closure, points, ("G/S min", "G/S max"), "G/S min, G/S max of each record")
     else:
         _fixed_bounds(closure, (0, 1), "G/S min, G/S max (0.92/1.08, 0.85/1.15)")
     _view(closure, ratio, 0.85, 1.15)
@@ -97,10 +130,10 @@ def draw_ratios(table, path, title):
                       fontsize=10, loc="left", y=1.0)
     closure.set_ylabel("GSW / (DIR + DIF) (ratio)")
 
-    zenith, ratio, flags = diffuse_points(table)
+    zenith, ratio, flags = points.diffuse
     _scatter_by_flag(diffuse, zenith, ratio, flags, "qc8")
     if per_record:
-        _per_record_bounds(diffuse, table, ("DRmax",), "DRmax of each record")
+        _per_record_bounds(diffuse, points, ("DRmax",), "DRmax of each record")
     else:
         _fixed_bounds(diffuse, (2,), "DRmax (1.05, 1.10)")
     _view(diffuse, ratio, 0.0, 1.10)
@@ -108,7 +141,7 @@ def draw_ratios(table, path, title):
                       loc="left", y=1.0)
     diffuse.set_ylabel("DIF / GSW (ratio)")
 
-    lowest = np.nanmin(table["Z"][table["GSW"] > TESTED_ABOVE], initial=TESTED_BELOW)
+    lowest = points.lowest
     for axes in (closure, diffuse):
         _zenith_guides(axes)
         axes.set_xlim(max(0.0, 5 * np.floor(lowest / 5) - 5), 95)

@@ -6,8 +6,9 @@ data of the line; asterisks and blank fields read as missing (NaN).
 
 The records of a file written by skyflag all have the same length, so record n starts at a known byte: such a file
 is read in blocks of lines straight from the disk, only the fields asked for and only the records asked for, and
-never held in memory whole. A file whose lines differ in length (edited by hand, other line ends) is read into
-memory and its lines are padded to one length.
+never held in memory whole, whether its lines end in CR LF or LF. A file whose lines differ in length (edited by
+hand) is streamed as well: one pass notes where each line starts and ends, and its lines are read in blocks and
+padded to one length. Lines end in LF or CR LF; blank lines are skipped.
 """
 
 from dataclasses import dataclass
@@ -24,6 +25,8 @@ EXTRA_WIDTH = 12
 
 # Values at or below this are missing markers (-9999.0 and the like), never measurements.
 MISSING_AT_OR_BELOW = -999.0
+# Columns with a missing marker of their own: the mean pyrgeometer temperature without a usable temperature.
+OWN_MISSING = {"AvgLWT": -9.0}
 
 FLAG_TITLES = tuple(f"qc{i}" for i in range(1, 20)) + ("gflg", "dflg")
 
@@ -49,7 +52,7 @@ LONG_ONLY_TITLES = (
 
 LONG_TITLES = SHORT_TITLES + LONG_ONLY_TITLES
 
-CR, LF = 13, 10
+CR, LF, BLANK = 13, 10, 32
 BLOCK_BYTES = 1 << 24  # lines are read from the disk in blocks of about this size
 
 
@@ -128,6 +131,8 @@ def _values(grid, field):
     values = field_values(grid[:, field.start:field.start + field.width])
     if field.is_value:
         values[values <= MISSING_AT_OR_BELOW] = np.nan
+    if field.title in OWN_MISSING:
+        values[values == OWN_MISSING[field.title]] = np.nan
     return values
 
 
@@ -160,23 +165,17 @@ class UnevenLines(ValueError):
 
 class RecordFile:
     """The records of one QC record file. Its dates and times are read when it is opened; other fields are read
-    on request, for the records requested (read, values)."""
+    on request, for the records requested (read, values). lines: its UniformLines or IndexedLines."""
 
-    def __init__(self, path, variant, header, lines=None, offset=0, stride=0, count=0, progress=None):
+    def __init__(self, path, variant, header, lines, progress=None):
         self.path = str(path)
         self.variant = variant
-        self._grid = None  # the padded lines, for a file whose lines differ in length
-        self._offset, self._stride = offset, stride  # where record 0 starts and the bytes of a line, line end included
-        if lines is not None:
-            self._grid, width = _padded_grid(lines, VARIANTS[variant][1])
-            count = len(lines)
-        else:
-            width = stride - 2
-        self.count = count
-        self.size = offset + count * stride if lines is None else 0  # bytes read from the disk for all records
+        self._lines = lines
+        self.count = lines.count
+        self.size = lines.size  # bytes read from the disk for all records
         self.fields = VARIANTS[variant][0]
-        self.extra_fields = _extra_fields(extra_titles(header, variant), variant, width)
-        dates_and_times = self.read(["Date", "Time"], np.arange(count), progress=progress)
+        self.extra_fields = _extra_fields(extra_titles(header, variant), variant, lines.width)
+        dates_and_times = self.read(["Date", "Time"], np.arange(self.count), progress=progress)
         self.dates, self.times = dates_and_times["Date"], dates_and_times["Time"]
 
     def __len__(self):
@@ -188,33 +187,11 @@ class RecordFile:
         known = self.extra_fields if extras else self.fields
         wanted = [known[t] for t in titles if t in known]
         columns = {t: np.full(len(rows), np.nan) for t in titles}
-        for at, grid in self._blocks(np.asarray(rows, dtype=np.int64), progress or (lambda _: None)):
+        rows = np.asarray(rows, dtype=np.int64)
+        for at, grid in self._lines.blocks(rows, VARIANTS[self.variant][1], progress or (lambda _: None)):
             for field in wanted:
                 columns[field.title][at] = _values(grid, field)
         return columns
-
-    def _blocks(self, rows, progress):
-        """(positions among rows, grid of those lines) for successive blocks of the requested lines."""
-        if self._grid is not None:
-            yield slice(None), self._grid[rows]
-            return
-        per_block = max(1, BLOCK_BYTES // self._stride)
-        buffer = np.empty(per_block * self._stride, dtype=np.uint8)  # reused: no fresh pages for every block
-        with open(self.path, "rb", buffering=0) as stream:
-            begin = 0
-            while begin < len(rows):
-                first = rows[begin]
-                end = int(np.searchsorted(rows, first + per_block, side="left"))
-                stream.seek(self._offset + int(first) * self._stride)
-                span = int(rows[end - 1] - first + 1)
-                if not _fill(stream, memoryview(buffer)[:span * self._stride]):
-                    raise UnevenLines(f"{self.path}: shorter than when it was opened")
-                grid = buffer[:span * self._stride].reshape(span, self._stride)
-                if (grid[:, -2] != CR).any() or (grid[:, -1] != LF).any():
-                    raise UnevenLines(f"{self.path}: lines of different lengths")
-                progress(span * self._stride)
-                yield slice(begin, end), (grid if span == end - begin else grid[rows[begin:end] - first])
-                begin = end
 
     @property
     def columns(self):
@@ -224,6 +201,103 @@ class RecordFile:
     @property
     def extras(self):
         return self.read(list(self.extra_fields), np.arange(self.count), extras=True)
+
+
+def _row_blocks(rows, per_block):
+    """(begin, end) positions among rows (ascending) of successive blocks of rows within per_block of the first."""
+    begin = 0
+    while begin < len(rows):
+        end = int(np.searchsorted(rows, rows[begin] + per_block, side="left"))
+        yield begin, end
+        begin = end
+
+
+class UniformLines:
+    """Lines of one length: line n starts at offset + n * stride; each ends in the ending (CR LF or LF)."""
+
+    def __init__(self, path, offset, stride, ending, count):
+        self.path, self._offset, self._stride, self._ending = path, offset, stride, ending
+        self.count = count
+        self.width = stride - len(ending)
+        self.size = offset + count * stride
+
+    def blocks(self, rows, _length, progress):
+        """(positions among rows, grid of those lines) for successive blocks of the requested lines."""
+        stride = self._stride
+        per_block = max(1, BLOCK_BYTES // stride)
+        buffer = np.empty(per_block * stride, dtype=np.uint8)  # reused: no fresh pages for every block
+        ending = np.frombuffer(self._ending, dtype=np.uint8)
+        with open(self.path, "rb", buffering=0) as stream:
+            for begin, end in _row_blocks(rows, per_block):
+                first = rows[begin]
+                stream.seek(self._offset + int(first) * stride)
+                span = int(rows[end - 1] - first + 1)
+                if not _fill(stream, memoryview(buffer)[:span * stride]):
+                    raise UnevenLines(f"{self.path}: shorter than when it was opened")
+                grid = buffer[:span * stride].reshape(span, stride)
+                if (grid[:, stride - len(ending):] != ending).any():
+                    raise UnevenLines(f"{self.path}: lines of different lengths")
+                progress(span * stride)
+                yield slice(begin, end), (grid if span == end - begin else grid[rows[begin:end] - first])
+
+
+class IndexedLines:
+    """Lines of any length, by where each starts and where its text ends (its line end excluded)."""
+
+    def __init__(self, path, starts, ends):
+        self.path, self._starts, self._ends = path, starts, ends
+        self.count = len(starts)
+        self.width = int((ends - starts).max(initial=0))
+        self.size = int(ends[-1] - starts[0]) if len(starts) else 0
+
+    def blocks(self, rows, length, progress):
+        width = length + -(-max(0, self.width - length) // EXTRA_WIDTH) * EXTRA_WIDTH
+        typical = max(1, int(np.median(self._ends - self._starts)) + 2) if self.count else 1
+        with open(self.path, "rb", buffering=0) as stream:
+            for begin, end in _row_blocks(rows, max(1, BLOCK_BYTES // typical)):
+                chosen = rows[begin:end]
+                low, high = int(self._starts[chosen[0]]), int(self._ends[chosen[-1]])
+                stream.seek(low)
+                data = bytearray(high - low)
+                if not _fill(stream, memoryview(data)):
+                    raise UnevenLines(f"{self.path}: shorter than when it was opened")
+                grid = np.full((len(chosen), width), BLANK, dtype=np.uint8)
+                for at, (start, stop) in enumerate(zip(self._starts[chosen] - low, self._ends[chosen] - low)):
+                    text = data[start:min(stop, start + width)]
+                    grid[at, :len(text)] = np.frombuffer(text, dtype=np.uint8)
+                progress(high - low)
+                yield slice(begin, end), grid
+
+
+def index_lines(path, offset):
+    """IndexedLines of the lines from byte offset on, in one pass over the file in blocks; blank lines are left
+    out."""
+    starts, ends = [], []
+    with open(path, "rb", buffering=0) as stream:
+        stream.seek(offset)
+        line_start, position, before = offset, offset, 0  # before: the byte ahead of the block
+        while chunk := stream.read(BLOCK_BYTES):
+            data = np.frombuffer(chunk, dtype=np.uint8)
+            breaks = np.flatnonzero(data == LF)
+            line_starts = np.concatenate(([line_start], position + breaks[:-1] + 1)) if len(breaks) else []
+            if len(breaks):
+                stops = position + breaks
+                carriage = np.zeros(len(breaks), dtype=bool)
+                inside = breaks > 0
+                carriage[inside] = data[breaks[inside] - 1] == CR
+                carriage[~inside] = before == CR
+                starts.append(np.asarray(line_starts, dtype=np.int64))
+                ends.append(stops - carriage)
+                line_start = position + int(breaks[-1]) + 1
+            position += len(chunk)
+            before = int(data[-1])
+    if position > line_start:  # a last line without its end
+        starts.append(np.array([line_start], dtype=np.int64))
+        ends.append(np.array([position], dtype=np.int64))
+    starts = np.concatenate(starts or [np.zeros(0, np.int64)])
+    ends = np.concatenate(ends or [np.zeros(0, np.int64)])
+    filled = ends > starts
+    return IndexedLines(path, starts[filled], ends[filled])
 
 
 def _fill(stream, view):
@@ -247,13 +321,11 @@ def read_record_file(path, progress=None):
             raise NotRecordFile(f"{path}: not a QC record file (its first line is not the column-title line)")
         second = stream.readline()
         size = stream.seek(0, 2)
-    stride = len(second)
-    if stride > 2 and first.endswith(b"\r\n") and (size - len(first)) % stride == 0:
+    stride, ending = len(second), b"\r\n" if second.endswith(b"\r\n") else b"\n"
+    if stride > len(ending) and second.endswith(ending) and (size - len(first)) % stride == 0:
         try:
-            return RecordFile(path, variant, header, offset=len(first), stride=stride,
-                              count=(size - len(first)) // stride, progress=progress)
+            lines = UniformLines(str(path), len(first), stride, ending, (size - len(first)) // stride)
+            return RecordFile(path, variant, header, lines, progress=progress)
         except UnevenLines:  # read as lines of any length
             pass
-    with open(path, "rb") as stream:
-        lines = stream.read().splitlines()[1:]
-    return RecordFile(path, variant, header, lines=[line for line in lines if line.strip()])
+    return RecordFile(path, variant, header, index_lines(str(path), len(first)), progress=progress)

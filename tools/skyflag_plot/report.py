@@ -15,6 +15,7 @@ from .rates import rates_section
 from .summary import COUNTER_TITLES, FAILURE_COUNTERS, TESTED_COUNTERS
 
 RATIOS_FILE = "run-ratios.png"
+FIT_PAGE = "fit/index.html"  # written into the report by another tool; linked from the index when present
 COUNTS_FILE = "run-flag-counts.png"
 OPEN_TABLE_ROWS = 31  # a longer table of flag counts is folded away
 
@@ -63,23 +64,43 @@ def _summary_section(summaries):
             "<p>Highlighted: tests that flagged values. Hover over a column title for its meaning.</p>", table]
 
 
+def _carpet_note(run):
+    axis = run.axis
+    hours = (f"hours of {axis.name}, the Time column ({axis.column_name}) shifted by {axis.shift:+.2f} h for the "
+             f"site's longitude, so that a row is read around its noon; {axis.column_name} hours along the top"
+             if axis.shifted else f"hours of the Time column ({axis.column_name})")
+    unmeasured = (f" Not measured in any record, so without a carpet: {', '.join(run.unmeasured)}."
+                  if run.unmeasured else "")
+    return (f"One row per day (a whole number of pixel rows, at least one: click a picture for its full size), "
+            f"one column per time step of the records (a minute for one-minute "
+            f"records), {hours}; white where there is no record.{unmeasured}")
+
+
 def _months_line(months):
     return "<p><b>Months:</b> " + " ".join(link(month_page(y, m), f"{calendar.month_abbr[m]} {y}")
                                           for y, m in months) + "</p>"
 
 
-def write_index(folder, station, run, summaries, sources):
+def _left_out(left_out):
+    items = "".join(f"<li><code>{escape(path)}</code>: {escape(reason)}</li>" for path, reason in left_out)
+    return f'<p class="note">Left out, not written by the last run:</p><ul class="note">{items}</ul>'
+
+
+def write_index(folder, station, run, summaries, sources, left_out=()):
     """run: the RunReport of the drawn report (None without records); summaries: of skyflag.asc files; sources:
-    the files read."""
+    the files read; left_out: (path, reason) of the outputs found but not read."""
     parts = ["<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
+    if left_out:
+        parts.append(_left_out(left_out))
+    if os.path.isfile(os.path.join(folder, FIT_PAGE)):
+        parts.append(f"<p>{link(FIT_PAGE, 'Fit page')} of this run.</p>")
     if run is not None:
         parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>", _months_line(run.months)]
-        if run.carpets:
-            parts += ["<h2>Overview</h2>",
-                      '<p class="note">One row per day, one column per time step of the records (a minute for '
-                      "one-minute records; time of day from the Time column); white where there is no record.</p>",
+        if run.carpets is not None:
+            parts += ["<h2>Overview</h2>", f'<p class="note">{escape(_carpet_note(run))}</p>',
                       figure(FLAGS_FILE, "Worst flag of each record")]
-            parts += [figure(carpet_file(title), caption) for title, caption, _, _ in QUANTITIES]
+            parts += [figure(carpet_file(title), caption) for title, caption, _, _ in QUANTITIES
+                      if title in run.carpets]
         parts += ["<h2>Daily flag rates per test</h2>",
                   rates_section(run.rates, {m: month_page(*m) for m in run.months},
                                 {d: day_page(d) for d in run.chosen.dates}),

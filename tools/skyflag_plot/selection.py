@@ -1,5 +1,6 @@
 """Which days get full plots: all, none, the days with flagged records, or dates given by the user."""
 
+import re
 from dataclasses import dataclass
 
 from .dates import to_date, to_number
@@ -14,14 +15,19 @@ class DaySelection:
     dates: frozenset = frozenset()  # yyyymmdd numbers, for "dates"
 
 
+DATE = r"\d{8}|\d{4}-\d{2}-\d{2}"
+ITEM = re.compile(rf"({DATE})(?:-({DATE}))?")
+
+
 def parse_days(text):
-    """The --days argument: a keyword, or dates (yyyymmdd) and ranges (yyyymmdd-yyyymmdd) separated by commas.
-    Raises ValueError with a message for anything else."""
+    """The --days argument: a keyword, or dates (yyyymmdd or yyyy-mm-dd) and ranges of them (first-last) separated
+    by commas. Raises ValueError with a message for anything else."""
     if text in KEYWORDS:
         return DaySelection(text)
     dates = set()
     for item in text.split(","):
-        first, _, last = item.strip().partition("-")
+        match = ITEM.fullmatch(item.strip())
+        first, last = match.groups() if match else (item.strip(), None)
         start, end = _date(first), _date(last or first)
         if end < start:
             raise ValueError(f"the range {item.strip()} ends before it starts")
@@ -30,10 +36,11 @@ def parse_days(text):
 
 
 def _date(text):
-    day = to_date(text) if len(text) == 8 and text.isdigit() else None
+    digits = text.replace("-", "") if re.fullmatch(DATE, text) else ""
+    day = to_date(digits) if digits else None
     if day is None:
-        raise ValueError(f"{text!r} is not a date of the form yyyymmdd; use all, flagged, none, or dates and "
-                         "ranges such as 20160105,20160110-20160115")
+        raise ValueError(f"{text!r} is not a date of the form yyyymmdd or yyyy-mm-dd; use all, flagged, none, or "
+                         "dates and ranges such as 20160105,2016-01-10-2016-01-15")
     return day
 
 

@@ -5,12 +5,11 @@ import os
 from dataclasses import dataclass, field
 
 from .records import header_variant, read_header, read_record_file
-from .summary import is_summary_header, read_summary
+from .summary import SUMMARY_FILE, COUNTER_TITLES, SummaryError, is_summary_header, read_summary
 from .table import merge
 
 COMBINED_OUTPUT = "skyflag.all"
 PER_FILE_OUTPUTS = "*.q*"
-SUMMARY_FILE = "skyflag.asc"
 
 
 @dataclass
@@ -29,6 +28,33 @@ def outputs_in(directory):
     paths += sorted(glob.glob(os.path.join(glob.escape(directory), PER_FILE_OUTPUTS)))
     paths.append(os.path.join(directory, SUMMARY_FILE))
     return [p for p in paths if os.path.isfile(p)]
+
+
+def this_run(paths, settings):
+    """The output files that the last run wrote, of those found in its working directory, and (path, reason) for
+    each of the others: skyflag.all and the per-file outputs are written only when the echo log's aflg and dyflg
+    ask for them, and only after the echo log was written, so an older file is an earlier run's (left by a run
+    with other output switches or other output names, or after an interrupted run). Without the echo log (settings
+    None) every file is kept."""
+    if settings is None:
+        return list(paths), []
+    kept, left_out = [], []
+    for path in paths:
+        name = os.path.basename(path)
+        if name == SUMMARY_FILE:
+            kept.append(path)  # begun anew by every run, before the echo log
+            continue
+        switch = "aflg" if name == COMBINED_OUTPUT else "dyflg"
+        if settings.number(switch, 1) <= 0:
+            left_out.append((path, f"the last run wrote no {'skyflag.all' if switch == 'aflg' else 'per-file output'} "
+                                   f"({switch} {settings.values[switch][0]} in {os.path.basename(settings.path)}): "
+                                   "left by an earlier run"))
+        elif os.stat(path).st_mtime < settings.written:
+            left_out.append((path, f"older than {os.path.basename(settings.path)} of the last run: left by an "
+                                   "earlier run"))
+        else:
+            kept.append(path)
+    return kept, left_out
 
 
 def expand(arguments):
@@ -51,12 +77,18 @@ def load(paths, progress=None):
                 record_files.append(read_record_file(path, progress))
                 outputs.record_paths.append(path)
             elif is_summary_header(header):
-                outputs.summaries.append(read_summary(path))
+                summary = read_summary(path)
+                if summary.names != COUNTER_TITLES:
+                    outputs.skipped.append((path, "a flag-count summary with other counters than skyflag's"))
+                    continue
+                outputs.summaries.append(summary)
                 outputs.summary_paths.append(path)
             else:
                 outputs.skipped.append((path, "neither a QC record file nor a flag-count summary"))
         except OSError as error:
             outputs.unreadable.append((path, error.strerror or str(error)))
+        except SummaryError as error:
+            outputs.unreadable.append((path, str(error)))
     if record_files:
         outputs.records = merge(record_files)
     return outputs

@@ -7,12 +7,13 @@ from dataclasses import dataclass, field
 
 import numpy as np
 
+from skyflag_batch.outcome import LOG, from_log
+
 from .html_page import escape, href, write_page
 from .rates import RATE_BOUNDS
-from .summary import FAILURE_COUNTERS, read_summary
+from .summary import FAILURE_COUNTERS, SUMMARY_FILE, read_summary
 
 REPORT = os.path.join("plots", "index.html")
-SUMMARY_FILE = "skyflag.asc"
 FAMILIES = (("pqc", "physically possible"), ("eqc", "extremely rare"), ("nqc", "comparison"),
             ("cqc", "configurable"))
 
@@ -39,8 +40,8 @@ def station(directory, index_folder, problem=""):
         summary = read_summary(summary_path)
     except OSError as error:
         entry.notes.append(f"{SUMMARY_FILE}: {error.strerror or error}")
-    except ValueError:
-        entry.notes.append(f"{SUMMARY_FILE} is not a flag-count summary")
+    except ValueError as error:
+        entry.notes.append(str(error))
     else:
         dates = summary.dates[np.isfinite(summary.dates)]
         entry.rows = len(summary.dates)
@@ -48,12 +49,18 @@ def station(directory, index_folder, problem=""):
         entry.first, entry.last = (f"{dates.min():.0f}", f"{dates.max():.0f}") if len(dates) else ("", "")
         entry.flags = {prefix: float(sum(summary.column(t).sum() for t in FAILURE_COUNTERS if t.startswith(prefix)))
                        for prefix, _ in FAMILIES}
+        if not entry.rows:
+            entry.notes.append(f"no data file finished ({SUMMARY_FILE} holds no rows)")
+    outcome = from_log(directory)
+    if os.path.exists(os.path.join(directory, LOG)) and not outcome.succeeded:
+        entry.notes.append(f"the run in {LOG}: {outcome.what}" + (f", {outcome.message}" if outcome.message else ""))
     report = os.path.join(directory, REPORT)
     if os.path.isfile(report):
         entry.report = os.path.relpath(report, index_folder)
     else:
         entry.notes.append(f"no report (no {REPORT})")
     return entry
+
 
 
 def _rate_cell(flags, records):

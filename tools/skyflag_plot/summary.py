@@ -1,11 +1,17 @@
-"""Reader of the flag-count summary skyflag.asc: one row of 67 counters per processed data file."""
+"""Reader of the flag-count summary skyflag.asc, for skyflag-plot and skyflag-batch: a header line naming the
+counters, then one row per finished data file holding its date in 8 columns and each counter in 6 columns,
+right-justified. The fields are cut at their columns, not split at blanks: a count may fill its whole field, and one
+too large for it is written as asterisks."""
 
+import re
 from dataclasses import dataclass
 
 import numpy as np
 
+SUMMARY_FILE = "skyflag.asc"
 DATE_WIDTH = 8
 COUNT_WIDTH = 6
+FIELD = re.compile(r"-?\d+|\*+")
 
 # What each failure counter counts (the flag and code it follows).
 FAILURE_COUNTERS = {
@@ -50,44 +56,75 @@ COUNTER_TITLES = tuple(FAILURE_COUNTERS) + tuple(TESTED_COUNTERS)
 HEADER_START = "  date    pqc1"
 
 
+class SummaryError(ValueError):
+    """A file that is not laid out as skyflag writes its summary; the message names the file and line."""
+
+
+@dataclass(frozen=True)
+class SummaryText:
+    names: tuple  # the counter names of the header line, in the order of the fields
+    rows: tuple  # per data file: its date, then its counters, each as written without its blanks
+
+
 @dataclass
 class Summary:
     path: str
-    dates: np.ndarray  # one per row, NaN when unreadable
+    names: tuple  # the counter names of the header line
+    dates: np.ndarray  # one per row, NaN for asterisks
     counts: np.ndarray  # rows x counters, NaN where a count did not fit its field
 
     def column(self, title):
-        return self.counts[:, COUNTER_TITLES.index(title)]
+        return self.counts[:, self.names.index(title)]
 
 
 def is_summary_header(header):
     return header.startswith(HEADER_START)
 
 
-def parse_row(line):
-    """Date and counters of one summary row (text): an 8-column date, then 6 columns per counter."""
-    date = _count(line[:DATE_WIDTH])
-    counts = [
-        _count(line[DATE_WIDTH + i * COUNT_WIDTH:DATE_WIDTH + (i + 1) * COUNT_WIDTH])
-        for i in range(len(COUNTER_TITLES))
-    ]
-    return date, counts
-
-
-def _count(text):
-    text = text.strip()
+def read_names(path):
+    """The counter names of a summary, or None when it has no readable summary header."""
     try:
-        return float(int(text))
-    except ValueError:  # blank, or asterisks for a count too large for its field
-        return np.nan
+        with open(path, encoding="latin-1", newline="") as stream:
+            return _names(stream.readline().rstrip("\r\n"))
+    except (OSError, SummaryError):
+        return None
+
+
+def read_text(path):
+    """The fields of a summary as written; FileNotFoundError when there is none, SummaryError naming the file and
+    line when it is not a summary."""
+    with open(path, encoding="latin-1", newline="") as stream:
+        lines = stream.read().splitlines()
+    try:
+        names = _names(lines[0] if lines else "")
+    except SummaryError as error:
+        raise SummaryError(f"{path} line 1: {error}") from None
+    rows = tuple(_row(line, len(names), f"{path} line {number}")
+                 for number, line in enumerate(lines[1:], start=2) if line.strip())
+    return SummaryText(names, rows)
 
 
 def read_summary(path):
-    with open(path, "rb") as stream:
-        lines = [line.decode("latin-1") for line in stream.read().splitlines()]
-    if not lines or not is_summary_header(lines[0]):
-        raise ValueError(f"{path}: not a flag-count summary (its first line is not the counter-title line)")
-    rows = [parse_row(line) for line in lines[1:] if line.strip()]
-    dates = np.array([date for date, _ in rows], dtype=float)
-    counts = np.array([counts for _, counts in rows], dtype=float).reshape(len(rows), len(COUNTER_TITLES))
-    return Summary(str(path), dates, counts)
+    """The summary's dates and counts as numbers (NaN for a field of asterisks)."""
+    text = read_text(path)
+    numbers = np.array([[np.nan if "*" in field else float(field) for field in row] for row in text.rows],
+                       dtype=float).reshape(len(text.rows), 1 + len(text.names))
+    return Summary(str(path), text.names, numbers[:, 0], numbers[:, 1:])
+
+
+def _names(header):
+    titles = header.split()
+    if len(titles) < 2 or titles[0] != "date":
+        raise SummaryError("not the header line of a flag-count summary")
+    return tuple(titles[1:])
+
+
+def _row(line, counters, where):
+    widths = [DATE_WIDTH] + [COUNT_WIDTH] * counters
+    fields, start = [], 0
+    for width in widths:
+        fields.append(line[start:start + width].strip())
+        start += width
+    if line[start:].strip() or not all(FIELD.fullmatch(field) for field in fields):
+        raise SummaryError(f"{where}: not a row of a date and {counters} counters")
+    return tuple(fields)

@@ -38,12 +38,21 @@ def run_plot_tool(*arguments, cwd):
 
 
 @pytest.fixture(scope="session")
-def generated_month(tmp_path_factory):
-    """A working directory holding the outputs of skyflag run on a synthesized January of one-minute records."""
+def generated_station():
+    """A maker of working directories holding the outputs of skyflag run on synthesized one-minute records from 1
+    January 2016 on: generated_station(folder, days)."""
     binary = skyflag_binary()
     if not os.access(binary, os.X_OK):
         pytest.skip(f"no skyflag binary at {binary} (build it, or set SKYFLAG_BINARY)")
-    work = tmp_path_factory.mktemp("station") / "station"
-    subprocess.run([str(ROOT / "bench" / "station-year"), str(work), "31"], check=True)
-    subprocess.run([str(binary)], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
-    return work
+
+    def make(work, days):
+        subprocess.run([str(ROOT / "bench" / "station-year"), str(work), str(days)], check=True)
+        subprocess.run([str(binary)], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+        return work
+    return make
+
+
+@pytest.fixture(scope="session")
+def generated_month(tmp_path_factory, generated_station):
+    """A working directory holding the outputs of skyflag run on a synthesized January of one-minute records."""
+    return generated_station(tmp_path_factory.mktemp("station") / "station", 31)

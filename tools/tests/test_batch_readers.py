@@ -1,30 +1,30 @@
-"""skyflag-batch's readers: the flag-count summary cut at its columns, and the end of a run's skyflag.log."""
+"""The readers skyflag-batch uses: the flag-count summary cut at its columns, and the end of a run's skyflag.log."""
 
 import pytest
 
 from skyflag_batch.outcome import NOT_FINISHED, Outcome, from_lines
-from skyflag_batch.summary import SummaryError, read_summary
+from skyflag_plot.summary import SummaryError, read_text
 
 HEADER = "  date    pqc1  pqc2  totn"
 
 
 def write_summary(folder, *lines):
     (folder / "skyflag.asc").write_bytes("".join(f"{line}\r\n" for line in lines).encode("latin-1"))
-    return folder
+    return folder / "skyflag.asc"
 
 
 def test_summary_rows_are_cut_at_their_columns(tmp_path):
     rows = ("20160101     0    17  1440",
             "20160102100000******999999",  # counts filling their fields, one too large for it
             "       0     0     0     0")  # a data file without records before any dated one
-    summary = read_summary(write_summary(tmp_path, HEADER, *rows, ""))
+    summary = read_text(write_summary(tmp_path, HEADER, *rows, ""))
     assert summary.names == ("pqc1", "pqc2", "totn")
     assert summary.rows == (("20160101", "0", "17", "1440"), ("20160102", "100000", "******", "999999"),
                             ("0", "0", "0", "0"))
 
 
 def test_summary_of_the_header_line_only_has_no_rows(tmp_path):
-    assert read_summary(write_summary(tmp_path, HEADER)).rows == ()
+    assert read_text(write_summary(tmp_path, HEADER)).rows == ()
 
 
 @pytest.mark.parametrize("lines, where", [
@@ -37,7 +37,7 @@ def test_summary_of_the_header_line_only_has_no_rows(tmp_path):
 ])
 def test_a_file_not_laid_out_as_a_summary_is_refused_with_its_line(tmp_path, lines, where):
     with pytest.raises(SummaryError, match=where):
-        read_summary(write_summary(tmp_path, *lines))
+        read_text(write_summary(tmp_path, *lines))
 
 
 @pytest.mark.parametrize("lines, outcome", [

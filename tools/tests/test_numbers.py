@@ -44,7 +44,7 @@ def small_blocks(monkeypatch):
 
 def test_records_read_in_blocks_and_by_rows_are_the_records_read_whole(small_blocks):
     whole = records.read_record_file(FIXTURES / "short-extras.qdat")
-    assert whole._grid is None  # lines of one length with CR LF: read from the disk
+    assert isinstance(whole._lines, records.UniformLines)  # lines of one length with CR LF: record n at a known byte
     rows = whole.read(["GSW", "Time", "qc7"], [0, 2])
     assert list(rows["Time"]) == [0, 2300]
     assert list(rows["qc7"]) == [-1, 0]
@@ -52,17 +52,19 @@ def test_records_read_in_blocks_and_by_rows_are_the_records_read_whole(small_blo
         assert np.array_equal(values, whole.read([title], [0, 1, 2])[title], equal_nan=True)
 
 
-@pytest.mark.parametrize("change", [
-    lambda data: data.replace(b"\r\n", b"\n"),  # LF line ends
-    lambda data: b"\r\n".join(line + b"  " * (n == 2) for n, line in enumerate(data.split(b"\r\n"))),  # one longer
-    lambda data: data + b"\r\n",  # a blank last line
-], ids=["LF", "uneven", "blank line"])
-def test_lines_of_other_ends_or_lengths_read_the_same(tmp_path, change):
+@pytest.mark.parametrize("change, streamed_as", [
+    (lambda data: data.replace(b"\r\n", b"\n"), records.UniformLines),  # LF line ends: as fast as CR LF
+    (lambda data: b"\r\n".join(line + b"  " * (n == 2) for n, line in enumerate(data.split(b"\r\n"))),
+     records.IndexedLines),  # one line longer: where each line starts noted in one pass, the file never held whole
+    (lambda data: data + b"\r\n", records.IndexedLines),  # a blank last line
+    (lambda data: data.replace(b"\r\n", b"\n", 2), records.IndexedLines),  # mixed line ends
+], ids=["LF", "uneven", "blank line", "mixed ends"])
+def test_lines_of_other_ends_or_lengths_read_the_same(tmp_path, change, streamed_as, small_blocks):
     original = FIXTURES / "short-extras.qdat"
     changed = tmp_path / "changed.qdat"
     changed.write_bytes(change(original.read_bytes()))
     expected, got = records.read_record_file(original), records.read_record_file(changed)
-    assert got._grid is not None  # read into memory as lines
+    assert isinstance(got._lines, streamed_as)
     for title, values in expected.columns.items():
         assert np.array_equal(values, got.columns[title], equal_nan=True), title
     assert list(got.extras)[:len(expected.extras)] == list(expected.extras)  # blanks past them: one more

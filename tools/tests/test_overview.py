@@ -10,6 +10,7 @@ from skyflag_plot.calendar_grid import calendar_grid
 from skyflag_plot.flags import TEST_FLAGS, Worst, worst_categories
 from skyflag_plot.rates import daily_rates, month_block
 from skyflag_plot.table import RecordTable
+from skyflag_plot.time_axis import solar_axis, utc_axis, zone_hours
 
 
 def table_of(**columns):
@@ -22,7 +23,7 @@ def table_of(**columns):
 def test_a_record_lands_in_the_cell_of_its_day_and_minute_and_gaps_stay_empty():
     dates = np.array([20160101, 20160101, 20160103, 20160103])  # no record on 2 January
     times = np.array([0, 1234, 1, 2359])
-    grid = calendar_grid(dates, times)
+    grid = calendar_grid(dates, times, utc_axis())
     assert (grid.first_day, grid.day_count, grid.step, grid.column_count) == (datetime.date(2016, 1, 1), 3, 1, 1440)
     cells = grid.place(np.array([1.0, 2.0, 3.0, 4.0]))
     assert cells[0, 12 * 60 + 34] == 2.0 and cells[0, 0] == 1.0
@@ -32,15 +33,38 @@ def test_a_record_lands_in_the_cell_of_its_day_and_minute_and_gaps_stay_empty():
 
 
 def test_records_of_a_longer_step_get_one_column_each_and_a_new_year_continues_the_rows():
-    grid = calendar_grid(np.array([20161231, 20170101]), np.array([2357, 3]))
+    grid = calendar_grid(np.array([20161231, 20170101]), np.array([2357, 3]), utc_axis())
     assert (grid.step, grid.column_count, grid.day_count) == (3, 480, 2)
     assert list(grid.rows) == [0, 1] and list(grid.columns) == [2357 // 100 * 20 + 57 // 3, 1]
 
 
 def test_records_whose_date_or_time_names_no_moment_are_left_out():
-    grid = calendar_grid(np.array([20160101, 20160230, 20160101, 20160101]), np.array([100, 100, 2400, 1260]))
+    grid = calendar_grid(np.array([20160101, 20160230, 20160101, 20160101]), np.array([100, 100, 2400, 1260]),
+                         utc_axis())
     assert list(grid.rows) == [0, -1, -1, -1]
     assert np.isfinite(grid.place(np.ones(4))).sum() == 1
+
+
+@pytest.mark.parametrize("longitude, utc, date, time, local_date, local_minute", [
+    (-105.92, True, 20160101, 700, 20151231, 23 * 60 + 56),  # 7 h 3.68 min west: the evening before
+    (124.5, True, 20161231, 1600, 20170101, 18),  # 8 h 18 min east: past midnight, into the new year
+    (124.5, False, 20160101, 1200, 20160101, 12 * 60 + 18),  # local standard time of UTC + 8 h
+    (0.0, True, 20160229, 2359, 20160229, 1439),
+])
+def test_the_solar_axis_moves_a_record_to_its_local_day_and_minute(longitude, utc, date, time, local_date,
+                                                                   local_minute):
+    dates, minutes = solar_axis(longitude, utc).place(np.array([date]), np.array([time]))
+    assert (dates[0], minutes[0]) == (local_date, local_minute)
+
+
+def test_the_zone_of_standard_time_is_the_nearest_meridian_of_15_degrees():
+    assert [zone_hours(x) for x in (105.25, -151.0, 7.4, 7.5, -7.5)] == [7, -10, 0, 1, -1]
+
+
+def test_a_shifted_grid_keeps_one_column_per_step_and_rows_of_local_days():
+    grid = calendar_grid(np.array([20160101, 20160101]), np.array([0, 2350]), solar_axis(2.5, True))
+    assert (grid.first_day, grid.day_count, grid.step) == (datetime.date(2016, 1, 1), 2, 10)
+    assert list(grid.rows) == [0, 1] and list(grid.columns) == [1, 0]
 
 
 def flags(**codes):

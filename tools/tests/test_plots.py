@@ -78,7 +78,7 @@ def test_missing_values_are_gaps_not_numbers(tmp_path):
     table = merge([read_record_file(FIXTURES / "short-extras.qdat")])  # GSW and ClrSW of -9999.0 among them
     for figure in (daily.draw_shortwave(table, 20160101, tmp_path / "s.png"),
                    daily.draw_longwave(table, 20160101, tmp_path / "l.png"),
-                   ratios.draw_ratios(table, tmp_path / "r.png", "ratios")):
+                   ratios.draw_ratios(ratios.ratio_points(table), tmp_path / "r.png", "ratios")):
         for axes in figure.axes:
             assert axes.get_ylim()[0] > -999
             for line in axes.lines:

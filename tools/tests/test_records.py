@@ -120,3 +120,4 @@ def test_a_header_without_records_reads_as_no_records(tmp_path):
     only_header.write_bytes((FIXTURES / "long-extras.all").read_bytes().splitlines(keepends=True)[0])
     records = read_record_file(only_header)
     assert (records.variant, len(records), list(records.extras)) == ("long", 0, EXAMPLE_EXTRAS)
+

@@ -1,6 +1,7 @@
 """A station's report end to end (a generated month), the many-station index, the exit statuses, the progress bar
 and the drawing on several processes."""
 
+import datetime
 import os
 import pty
 import re
@@ -10,7 +11,7 @@ from urllib.parse import unquote
 
 import numpy as np
 import pytest
-from conftest import FIXTURES, TOOLS, run_plot_tool
+from conftest import FIXTURES, TOOLS, run_plot_tool, skyflag_binary
 from matplotlib.colors import to_rgb
 from matplotlib.image import imread
 
@@ -18,7 +19,9 @@ from skyflag_plot import carpets, month
 from skyflag_plot.flags import CATEGORY_COLOURS, Worst, worst_categories
 from skyflag_plot.parallel import Task, run_tasks
 from skyflag_plot.records import read_record_file
+from skyflag_plot.dates import to_date
 from skyflag_plot.table import merge
+from skyflag_plot.time_axis import solar_axis
 
 ASKED_DAYS = ("20160105", "20160110", "20160111")
 LINK = re.compile(r'(?:href|src)="([^"#]*)"')
@@ -61,15 +64,16 @@ def test_the_worst_flag_carpet_shows_each_record_in_its_own_pixels(month_report,
     table = merge([read_record_file(generated_month / "skyflag.all")])
     worst = worst_categories(table)
     picture = imread(month_report / carpets.FLAGS_FILE)[..., :3]
-    rows_per_day = -(-carpets.MIN_DATA_HEIGHT // 31)
-    assert picture.shape[0] == carpets.TOP + 31 * rows_per_day + carpets.BOTTOM
-    hhmm = table["Time"].astype(int)
+    dates, minutes = solar_axis(-105.92, True).place(table["Date"], table["Time"])  # the site of skyflag.cnf
+    rows_per_day = -(-carpets.MIN_DATA_HEIGHT // 32)  # 31 December (local mean solar time) to 31 January
+    assert picture.shape[0] == carpets.TOP + 32 * rows_per_day + carpets.BOTTOM
     kinds = np.unique(worst)
     assert Worst.PASSED in kinds and len(kinds) >= 3  # passed and at least two kinds of failure
     for kind in kinds:
         record = np.flatnonzero(worst == kind)[len(np.flatnonzero(worst == kind)) // 2]
-        row = carpets.TOP + (int(table["Date"][record]) - 20160101) * rows_per_day + rows_per_day // 2
-        column = carpets.LEFT + hhmm[record] // 100 * 60 + hhmm[record] % 100
+        day = (to_date(dates[record]) - datetime.date(2015, 12, 31)).days
+        row = carpets.TOP + day * rows_per_day + rows_per_day // 2
+        column = carpets.LEFT + int(minutes[record])
         assert np.allclose(picture[row, column], to_rgb(CATEGORY_COLOURS[kind]), atol=1 / 255), kind
 
 
@@ -78,18 +82,29 @@ def test_the_report_of_several_stations_and_the_index_that_links_them(example_ru
         shutil.copytree(example_run, tmp_path / name, ignore=shutil.ignore_patterns("plots"))
     (tmp_path / "idle").mkdir()
     shutil.copy(FIXTURES / "skyflag.asc", tmp_path / "idle" / "skyflag.asc")
+    (tmp_path / "broken").mkdir()  # its run failed in a batch: the header of its summary and the end of its log
+    (tmp_path / "broken" / "skyflag.asc").write_bytes((FIXTURES / "skyflag.asc").read_bytes().split(b"\n")[0])
+    (tmp_path / "broken" / "skyflag.log").write_text("---- standard error ----\nskyflag: error 8 (unexpected end "
+                                                      "of file) in skyflag.cnf\n---- exit status 2 ----\n")
+    (tmp_path / "north" / "plots" / "fit").mkdir(parents=True)
+    (tmp_path / "north" / "plots" / "fit" / "index.html").write_text("<p>fit</p>")
     result = run_plot_tool("-o", "overview", "--days", "none", "north", "south", cwd=tmp_path)
     assert result.returncode == 0, result.stderr
     for name in ("north", "south"):
         assert (tmp_path / name / "plots" / "index.html").is_file()
     assert links(tmp_path / "overview" / "index.html") == ["../north/plots/index.html", "../south/plots/index.html"]
+    assert "fit/index.html" in links(tmp_path / "north" / "plots" / "index.html")  # a fit page beside the report
+    assert "fit/index.html" not in links(tmp_path / "south" / "plots" / "index.html")
 
-    result = run_plot_tool("--index-only", "-o", "overview", "north", "idle", cwd=tmp_path)
+    result = run_plot_tool("--index-only", "-o", "overview", "north", "idle", "broken", cwd=tmp_path)
     assert result.returncode == 0, result.stderr
     index = (tmp_path / "overview" / "index.html").read_text()
     assert links(tmp_path / "overview" / "index.html") == ["../north/plots/index.html"]
     idle = re.search(r"<tr><th[^>]*>idle</th>.*?</tr>", index).group(0)
     assert "2,880" not in idle and "no report" in idle  # its totn overflowed in one row: no total
+    broken = re.search(r"<tr><th[^>]*>broken</th>.*?</tr>", index).group(0)
+    assert ("no data file finished (skyflag.asc holds no rows); the run in skyflag.log: exit 2, skyflag: error 8 "
+            "(unexpected end of file) in skyflag.cnf; no report") in broken
     assert '<td class="r3" title="20 flags in 1440 records">1.39</td>' in index  # north: 20 eqc1 flags
 
 
@@ -158,3 +173,23 @@ def test_the_launcher_runs_from_any_folder(tmp_path):
     result = subprocess.run([str(TOOLS / "skyflag-plot"), "--help"], cwd=tmp_path, capture_output=True, text=True)
     assert result.returncode == 0
     assert "--index-only" in result.stdout and "exit status" in result.stdout
+
+
+def test_the_report_reads_only_the_outputs_of_the_last_run_and_names_the_others(example_run, tmp_path):
+    work = tmp_path / "station"
+    shutil.copytree(example_run, work, ignore=shutil.ignore_patterns("plots"))  # modification times kept
+    settings = (work / "skyflag.cnf").read_text()
+    settings = settings.replace("1 1            dyflg,dnflg", "1 0            dyflg,dnflg")  # named after the entry
+    settings = settings.replace("2              aflg", "0              aflg")  # no skyflag.all
+    (work / "skyflag.cnf").write_text(settings)
+    subprocess.run([str(skyflag_binary())], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   check=True)
+    result = run_plot_tool("--quiet", "--days", "none", cwd=work)
+    assert result.returncode == 0, result.stderr
+    assert result.stderr == (
+        "skyflag-plot: left out ./skyflag.all: the last run wrote no skyflag.all (aflg 0 in SkyFlag.cnfread): left "
+        "by an earlier run\n"
+        "skyflag-plot: left out ./20160101.qdat: older than SkyFlag.cnfread of the last run: left by an earlier run\n")
+    index = (work / "plots" / "index.html").read_text()
+    assert "Read from: <code>./slv16001.qdat</code>, <code>./skyflag.asc</code>" in index
+    assert "Left out, not written by the last run" in index and "<code>./20160101.qdat</code>" in index

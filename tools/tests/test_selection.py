@@ -10,6 +10,8 @@ from skyflag_plot.selection import DEFAULT_DAY_LIMIT, DaySelection, choose_days,
     ("20160105", DaySelection("dates", frozenset({20160105}))),
     ("20160105, 20160228-20160302", DaySelection("dates", frozenset({20160105, 20160228, 20160229, 20160301,
                                                                      20160302}))),
+    ("2016-01-05", DaySelection("dates", frozenset({20160105}))),
+    ("2016-02-29-2016-03-01,20160105", DaySelection("dates", frozenset({20160105, 20160229, 20160301}))),
 ])
 def test_days_argument(text, expected):
     assert parse_days(text) == expected
@@ -18,7 +20,8 @@ def test_days_argument(text, expected):
 @pytest.mark.parametrize("text, message", [
     ("some", "'some' is not a date"), ("2016015", "not a date"), ("20160230", "not a date"),
     ("20160105,", "'' is not a date"), ("20160110-20160105", "ends before it starts"),
-    ("2016-01-05", "'2016' is not a date"),
+    ("2016-1-5", "'2016-1-5' is not a date"), ("2016-02-30", "not a date"),
+    ("2016-01-05-2016-01", "'2016-01-05-2016-01' is not a date"),
 ])
 def test_bad_days_arguments_are_refused_with_a_reason(text, message):
     with pytest.raises(ValueError, match=message):

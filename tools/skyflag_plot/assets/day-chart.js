@@ -1,0 +1,133 @@
+// The interactive chart of a day page: the day's records (SKYFLAG_DAY, from the page's data script) drawn with
+// dygraphs. Every quantity is a series that can be shown or hidden; the limits of long records are dashed series,
+// hidden at first; minutes whose worst flag is a failure are marked in its colour over the whole height and in a
+// strip along the bottom; night is shaded. Drag to zoom, double-click to reset; the values under the mouse are
+// listed beside the chart.
+(function () {
+  "use strict";
+  var day = window.SKYFLAG_DAY;
+  var chartDiv = document.getElementById("day-chart");
+  if (!day || !chartDiv || typeof Dygraph === "undefined") {
+    return;
+  }
+
+  function clock(hours) {
+    var minutes = Math.round(hours * 60);
+    var wrapped = ((minutes % 1440) + 1440) % 1440;
+    var h = Math.floor(wrapped / 60), m = wrapped % 60;
+    return (h < 10 ? "0" : "") + h + ":" + (m < 10 ? "0" : "") + m;
+  }
+
+  function moment(hours) {
+    var text = clock(hours) + " " + day.timeName;
+    if (day.solarShift !== null) {
+      text += " (" + clock(hours + day.solarShift) + " local mean solar time)";
+    }
+    return text;
+  }
+
+  // Ticks every 1, 2, 5, 10, 15 or 30 minutes, or 1, 2, 3 or 6 hours: as close as fit in the width.
+  function ticker(low, high, pixels) {
+    var steps = [1, 2, 5, 10, 15, 30, 60, 120, 180, 360];
+    var most = Math.max(2, Math.floor(pixels / 70));
+    var span = (high - low) * 60;
+    var step = steps[steps.length - 1];
+    for (var i = 0; i < steps.length; i++) {
+      if (span / steps[i] <= most) {
+        step = steps[i];
+        break;
+      }
+    }
+    var ticks = [];
+    for (var minute = Math.ceil(low * 60 / step) * step; minute <= high * 60 + 1e-9; minute += step) {
+      ticks.push({v: minute / 60, label: clock(minute / 60)});
+    }
+    return ticks;
+  }
+
+  var labels = ["time"].concat(day.series.map(function (s) { return s.name; }));
+  var seriesOptions = {};
+  day.series.forEach(function (s) {
+    seriesOptions[s.name] = {
+      axis: s.axis,
+      color: s.colour,
+      strokeWidth: s.limit ? 1.2 : 1.5,
+      strokePattern: s.limit ? Dygraph.DASHED_LINE : null
+    };
+  });
+
+  function underlay(context, area, graph) {
+    var xOf = function (hours) { return graph.toDomXCoord(hours); };
+    context.save();
+    context.fillStyle = "rgba(0, 0, 0, 0.06)";
+    day.night.forEach(function (span) {
+      context.fillRect(xOf(span[0]), area.y, xOf(span[1]) - xOf(span[0]), area.h);
+    });
+    var width = Math.max(1, xOf(day.step / 60) - xOf(0));
+    day.flags.forEach(function (mark) {
+      var colour = day.categories[mark[1]].colour;
+      var x = xOf(mark[0]) - width / 2;
+      context.globalAlpha = 0.12;
+      context.fillStyle = colour;
+      context.fillRect(x, area.y, width, area.h);
+      context.globalAlpha = 1.0;
+      context.fillRect(x, area.y + area.h - 8, width, 8);
+    });
+    context.restore();
+  }
+
+  var chart = new Dygraph(chartDiv, day.rows, {
+    labels: labels,
+    series: seriesOptions,
+    visibility: day.series.map(function (s) { return s.visible; }),
+    labelsDiv: document.getElementById("day-chart-values"),
+    labelsSeparateLines: true,
+    legend: "always",
+    xlabel: "time of day (" + day.timeName + ")",
+    ylabel: "irradiance (W/m²)",
+    connectSeparatedPoints: false,
+    dateWindow: [0, 24],
+    axes: {
+      x: {valueFormatter: moment, ticker: ticker, axisLabelFormatter: clock},
+      y2: {independentTicks: true, drawGrid: false, drawAxis: false}
+    },
+    underlayCallback: underlay
+  });
+  window.skyflagDayChart = chart;
+  // A double-click resets the zoom to the whole day, not to the span of its records.
+  chartDiv.addEventListener("dblclick", function () { chart.updateOptions({dateWindow: [0, 24]}); });
+
+  // The right axis is drawn while a series on it is shown.
+  function showSeries(index, shown) {
+    chart.setVisibility(index, shown);
+    var right = day.series.some(function (s, i) { return s.axis === "y2" && chart.visibility()[i]; });
+    chart.updateOptions({y2label: right ? "temperature (K) and others" : null, axes: {y2: {drawAxis: right}}});
+    chart.resize();  // the plot area makes room for the right axis, or takes it back
+  }
+
+  // A check box per series, in groups: quantities, temperatures, limits.
+  var boxes = document.getElementById("day-chart-series");
+  day.groups.forEach(function (group) {
+    var fieldset = document.createElement("fieldset");
+    var legend = document.createElement("legend");
+    legend.textContent = group.name;
+    fieldset.appendChild(legend);
+    group.members.forEach(function (index) {
+      var s = day.series[index];
+      var label = document.createElement("label");
+      var box = document.createElement("input");
+      box.type = "checkbox";
+      box.checked = s.visible;
+      box.addEventListener("change", function () { showSeries(index, box.checked); });
+      var key = document.createElement("span");
+      key.className = s.limit ? "swatch dashed" : "swatch";
+      key.style.borderColor = s.colour;
+      label.appendChild(box);
+      label.appendChild(key);
+      label.appendChild(document.createTextNode(s.label));
+      label.title = s.name;
+      fieldset.appendChild(label);
+    });
+    boxes.appendChild(fieldset);
+  });
+}());
