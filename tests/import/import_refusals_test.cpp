@@ -88,7 +88,8 @@ TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
 TEST_F(ImportRefusal, TableWithoutCoordinatesNeedsTheSiteOption) {
     dir.write("in/plain.csv", kCsv);
     expect_refusal({"-o", "work", "in/plain.csv"}, 1,
-                   "in/plain.csv: no coordinates: neither LATITUDE and LONGITUDE in the table's metadata nor --site; "
+                   "in/plain.csv: no coordinates: the table gives no LATITUDE and LONGITUDE in metadata lines (as tables of "
+                   "local time, such as MIDC's, never do) and no --site was given; "
                    "give them with --site LAT,LON[,ELEV]");
     const RunResult result = import({"--site", "51.97,4.93", "-o", "work", "in/plain.csv"});
     EXPECT_EQ(result.status, 0) << result.errors;
@@ -128,6 +129,8 @@ TEST_F(ImportRefusal, WorkdirHoldingOtherFilesOnlyWithForce) {
 }
 
 TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
+    const std::string kOffsetUsage = "--utc-offset takes the hours of local standard time east of UTC, -12 to 14 (such "
+                                     "as -7 or 5.5), not ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no working directory: give -o WORKDIR"},
         {{"-o", "work"}, "no input file"},
@@ -136,17 +139,26 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table or surfrad)"},
         {{"--column", "sunshine=x", "-o", "work", "in/site.csv"},
          "--column: unknown quantity 'sunshine' (one of time, global, diffuse, direct, direct-horizontal, sw-up, lw-down, "
-         "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome)"},
+         "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome, date, year, "
+         "day-of-year, clock)"},
         {{"--column", "global", "-o", "work", "in/site.csv"}, "--column takes QUANTITY=NAME, not 'global'"},
         {{"--site=1", "-o", "work", "in/site.csv"}, "--site takes LAT,LON or LAT,LON,ELEV, not '1'"},
         {{"--column=global=x", "-o", "work", "in/cab0616.dat"}, "--column applies to tables, not to BSRN files"},
+        {{"--utc-offset", "-7", "-o", "work", "in/cab0616.dat"},
+         "--utc-offset applies to tables in local time, not to BSRN files (their times are UTC)"},
+        {{"--utc-offset", "site.csv", "-o", "work", "in/site.csv"}, kOffsetUsage + "'site.csv'"},
+        {{"--utc-offset=-7.01", "-o", "work", "in/site.csv"}, kOffsetUsage + "'-7.01'"},
+        {{"--utc-offset=15", "-o", "work", "in/site.csv"}, kOffsetUsage + "'15'"},
+        {{"--utc-offset", "1", "-o", "work", "in/site.csv"},
+         "--utc-offset applies to tables in local standard time (a date or year and day of year, and a clock column); "
+         "in/site.csv gives ISO 8601 times, which carry their own offset"},
     };
     for (const auto& [arguments, message] : cases) {
         const RunResult result = import(arguments);
         EXPECT_EQ(result.status, 64) << message;
         EXPECT_EQ(result.errors, "skyflag-import: " + message +
                                      "\nusage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] "
-                                     "[--column QUANTITY=NAME]... [--force] -o WORKDIR FILE...\n");
+                                     "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--force] -o WORKDIR FILE...\n");
         EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     }
 }
