@@ -1,5 +1,7 @@
 #include "import/table/table_rows.h"
 
+#include <algorithm>
+
 #include "import/import_error.h"
 #include "import/table/local_time.h"
 #include "import/table/table_cells.h"
@@ -65,9 +67,11 @@ UtcMinute TableRows::local_time(const LineReader& in) const {
 
 void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink) {
     split_cells(line, layout_.separator, cells_);
-    if (cells_.size() != layout_.cells) {
-        refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; the header has " +
-                                                      std::to_string(layout_.cells));
+    if (rowCells_ == 0) rowCells_ = std::max(cells_.size(), layout_.cells);
+    if (cells_.size() != rowCells_) {
+        refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; " +
+                                                      (rowCells_ == layout_.cells ? "the header has " : "the first row has ") +
+                                                      std::to_string(rowCells_));
     }
     const UtcMinute t = row_time(in);
     for (std::size_t c = 0; c < sources_.size(); ++c) {

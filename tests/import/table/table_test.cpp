@@ -144,6 +144,8 @@ TEST_F(Table, HeaderRefusals) {
 TEST_F(Table, RowRefusals) {
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01,1,2\n"), "3: 3 cells; the header has 2");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01\n"), "3: 1 cells; the header has 2");
+    // A first row longer than the header (a short header, as MIDC's raw files have) sets the count of every row.
+    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1,7\n2016-06-01T00:01,1\n"), "3: 2 cells; the first row has 3");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-31T00:00,1\n"),
               "2: time '2016-06-31T00:00' is not a date and time such as 2016-06-01T00:00 or 2016-06-01 00:00:00 (an "
               "offset such as +01:00 or Z may follow; seconds, where given, must be 00: a row is one minute)");
