@@ -178,11 +178,18 @@ void HeaderReader::take_quantities() {
 
 TableLayout HeaderReader::read() {
     const std::string_view line = header_line(in_, layout_.site);
-    layout_.separator = separator_of(line);
+    const auto separator = separator_of(line);
+    if (!separator) {
+        refuse("the header line holds both ',' and ';' outside quotes, so which separates the columns is unclear; quote "
+               "the names that hold the other (\"...\")");
+    }
+    layout_.separator = *separator;
     if (layout_.separator == '\0') {
         refuse("no column separator (tab, comma or semicolon) in the header line " + quote(line));
     }
-    split_cells(line, layout_.separator, cells_);
+    if (const auto bad = split_cells(line, layout_.separator, cells_)) {
+        refuse("the quoted name " + quote(*bad) + " goes on after its closing quote");
+    }
     layout_.cells = cells_.size();
     find_columns();
     take_time();

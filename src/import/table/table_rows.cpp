@@ -66,7 +66,9 @@ UtcMinute TableRows::local_time(const LineReader& in) const {
 }
 
 void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink) {
-    split_cells(line, layout_.separator, cells_);
+    if (const auto bad = split_cells(line, layout_.separator, cells_)) {
+        refuse_input(in.name(), in.line_number(), "the quoted cell " + quote(*bad) + " goes on after its closing quote");
+    }
     if (rowCells_ == 0) rowCells_ = std::max(cells_.size(), layout_.cells);
     if (cells_.size() != rowCells_) {
         refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; " +

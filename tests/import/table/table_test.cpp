@@ -128,6 +128,10 @@ TEST_F(Table, HeaderRefusals) {
         {"/* metadata\nLATITUDE: 1\n", {}, "2: the metadata block /* ... is not closed by */"},
         {"# only comments\n\n", {}, "2: no header line: a table needs a line of column names before its rows"},
         {"time ghi dni\n", {}, "1: no column separator (tab, comma or semicolon) in the header line 'time ghi dni'"},
+        // A name holding a comma in a table separated by semicolons: which one separates is a guess, so refused.
+        {"time;ghi [W/m2, mean];dni\n", {}, "1: the header line holds both ',' and ';' outside quotes, so which separates "
+                                             "the columns is unclear; quote the names that hold the other (\"...\")"},
+        {"time,\"ghi\"x,dni\n", {}, "1: the quoted name '\"ghi\"x' goes on after its closing quote"},
         {"when,ghi\n", {}, "1: no time column: an ISO 8601 time, a date and a clock, or year, day of year and a clock; name them with "
                         "--column time=NAME, or date=, year=, day-of-year= and clock= (the header has 'when', 'ghi')"},
         {"time,ghi\n", {{ColumnKind::Global, "SWD"}}, "1: no column 'SWD' (--column global=SWD); the header has 'time', 'ghi'"},
@@ -139,11 +143,13 @@ TEST_F(Table, HeaderRefusals) {
                                    "(W/m2)"},
     };
     for (const auto& [text, choices, message] : cases) EXPECT_EQ(header_refusal(text, choices), message);
+    EXPECT_EQ(header("time;\"ghi [W/m2, mean]\";dni\n").separator, ';') << "a comma within quotes separates nothing";
 }
 
 TEST_F(Table, RowRefusals) {
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01,1,2\n"), "3: 3 cells; the header has 2");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01\n"), "3: 1 cells; the header has 2");
+    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,\"12\"7\n"), "2: the quoted cell '\"12\"7' goes on after its closing quote");
     // A first row longer than the header (a short header, as MIDC's raw files have) sets the count of every row.
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1,7\n2016-06-01T00:01,1\n"), "3: 2 cells; the first row has 3");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-31T00:00,1\n"),
