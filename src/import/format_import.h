@@ -42,6 +42,10 @@ ImportedFiles import_bsrn_files(const FormatImport& f);
 // when --site gives none, before any is converted.
 ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption,
                                  std::optional<int> utcOffset);
+// University of Oregon SRML day files of one station: converted into data/, their local standard time moved to
+// UTC by `utcOffset` (minutes east). They give neither coordinates nor time zone: refuses (ImportError, BadInput)
+// an import without --site or --utc-offset.
+ImportedFiles import_srml_files(const FormatImport& f, const Site& siteOption, std::optional<int> utcOffset);
 // SURFRAD daily files of one station: checked and listed where they are.
 ImportedFiles import_surfrad_files(const FormatImport& f);
 
