@@ -79,6 +79,21 @@ TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
     expect_refusal({"-o", "work", "in/" + std::string(77, 'x') + ".csv"}, 1,
                    "in/" + std::string(77, 'x') + ".csv: skyflag.dir cannot list '" + std::string(60, 'x') +
                        "...': its entries hold at most 80 characters, without blanks at either end");
+    // Daily files whose pyrgeometer temperatures are in kelvin in one, in degrees Celsius in the next.
+    const std::string station = " Lake Town\n   43.10 -89.40 271 -6 version 1\n";
+    const std::string row = " 2019  56  2 25  0  %M  0.000  94.28    -2.3 0     0.0 0     0.4 0 -9999.9 0 -9999.9 1   "
+                            "187.2 0   %T 0   %T 0     0.000     0.000     0.000 -9999.900     0.002    26.000    27.000\n";
+    const auto day = [&](const std::string& minute, const std::string& temperature) {
+        std::string text = row;
+        text.replace(text.find("%M"), 2, minute);
+        for (std::size_t at; (at = text.find("%T")) != std::string::npos;) text.replace(at, 2, temperature);
+        return station + text;
+    };
+    dir.write("in/msn19056.dat", day("0", "265.6"));
+    dir.write("in/msn19057.dat", day("1", " -7.6"));
+    expect_refusal({"-o", "work", "in/msn19056.dat", "in/msn19057.dat"}, 1,
+                   "in/msn19057.dat:3: pyrgeometer temperatures in degrees Celsius (-7.6), those of in/msn19056.dat in "
+                   "kelvin (265.6 at line 3): one unit per run");
     dir.write("in/repeat.csv", "# latitude: 51.97\n# longitude: 4.93\ntime,ghi\n2016-06-01T00:01,1\n2016-06-01T00:01,2\n");
     expect_refusal({"-o", "work", "in/repeat.csv"}, 1,
                    "in/repeat.csv:5: time 2016-06-01 00:01 does not come after 2016-06-01 00:01: the rows must be in "
