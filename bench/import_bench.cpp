@@ -72,7 +72,7 @@ void BM_ImportPangaeaRows(benchmark::State& state) {
     const ScratchFile file(pangaea_table());
     for (auto _ : state) {
         LineReader in(file.path());
-        const TableLayout layout = read_table_header(in, {});
+        const TableLayout layout = read_table_header(in, {}, std::nullopt);
         std::vector<Quantity> columns;
         for (int a = 1; a <= kQuantityCount; ++a) {
             if (layout.quantities[a]) columns.push_back(quantity_number(a));

@@ -102,7 +102,8 @@ void ConfigurationWriter::columns() {
         column_entry(i);
     }
     lines_.entry(whole(s_.tflg), "tflg: 1 = Ta is in degrees Celsius, 0 = in kelvin");
-    lines_.entry(whole(s_.tdflg), "tdflg: 1 = pyrgeometer temperatures are in degrees Celsius, 0 = in kelvin");
+    lines_.entry(whole(s_.tdflg), "tdflg: 1 = pyrgeometer temperatures are in degrees Celsius, 0 = in kelvin" +
+                                      (notes_.pyrgeometerUnit.empty() ? "" : " (" + notes_.pyrgeometerUnit + ")"));
     lines_.entry(real(s_.tslim), "tslim: snow albedo limits apply below this air temperature, degrees Celsius");
     lines_.entry(whole(s_.dirflg), s_.dirflg == 0 ? "dirflg: 0 = the direct column holds direct-normal irradiance"
                                                   : "dirflg: 1 = the direct column holds the direct beam on the horizontal");

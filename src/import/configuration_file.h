@@ -19,6 +19,7 @@ struct ConfigurationNotes {
     std::string reals;         // what its reals are: "GSW, DIF, DIR, ... -9999 where missing"
     std::array<std::string, kQuantityCount + 1> columnSources;  // by quantity number: the input's column, if any
     std::string pressureUnitNote;  // ", converted from Pa", or nothing
+    std::string pyrgeometerUnit;   // how the unit of the pyrgeometer temperatures was found, where it was
 };
 
 // Writes skyflag.cnf: every entry in its order on a line of its own, its value(s) first, then what it means.

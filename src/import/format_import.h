@@ -36,10 +36,16 @@ struct ImportedFiles {
 
 // Station-to-archive files of one station: converted into data/.
 ImportedFiles import_bsrn_files(const FormatImport& f);
-// Tables of one station: converted into data/ with the columns any of them has. The site comes from `siteOption`
+// Tables of one station: converted into data/ with the columns any of them has, local times moved to UTC by
+// `utcOffset` (minutes east) where given, else by the zone of their clock column. The site comes from `siteOption`
 // where it gives it, else from the tables' metadata; refuses (ImportError, BadInput) tables without coordinates
 // when --site gives none, before any is converted.
-ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption);
+ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption,
+                                 std::optional<int> utcOffset);
+// University of Oregon SRML day files of one station: converted into data/, their local standard time moved to
+// UTC by `utcOffset` (minutes east). They give neither coordinates nor time zone: refuses (ImportError, BadInput)
+// an import without --site or --utc-offset.
+ImportedFiles import_srml_files(const FormatImport& f, const Site& siteOption, std::optional<int> utcOffset);
 // SURFRAD daily files of one station: checked and listed where they are.
 ImportedFiles import_surfrad_files(const FormatImport& f);
 

@@ -1,13 +1,16 @@
 #include "import/import_command_line.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "import/import_error.h"
+#include "import/measured_value.h"
 
 namespace skyflag {
 
 const char* const kImportUsage =
-    "usage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
+    "usage: skyflag-import [--format bsrn|table|surfrad|srml] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
+    "[--utc-offset HOURS] "
     "[--force] -o WORKDIR FILE...";
 
 namespace {
@@ -26,6 +29,18 @@ std::pair<ColumnKind, std::string> column_choice(const std::string& value) {
     const auto kind = kind_by_key(value.substr(0, equals));
     if (!kind) usage_fault("--column: unknown quantity '" + value.substr(0, equals) + "' (one of " + keys() + ")");
     return {*kind, value.substr(equals + 1)};
+}
+
+// Hours east of UTC (-12 to 14, in whole minutes: "-7", "5.5") as minutes.
+int utc_offset_option(const std::string& value) {
+    const MeasuredValue v = read_measured_value(value);
+    const double minutes = v.value * 60.0;
+    if (v.kind != MeasuredValue::Kind::Number || value.empty() || value != v.text || v.value < -12.0 || v.value > 14.0 ||
+        minutes != std::floor(minutes)) {
+        usage_fault("--utc-offset takes the hours of local standard time east of UTC, -12 to 14 (such as -7 or 5.5), "
+                    "not '" + value + "'");
+    }
+    return static_cast<int>(minutes);
 }
 
 class ArgumentReader {
@@ -75,9 +90,11 @@ ImportCommand ArgumentReader::read() {
         } else if (is(a, "--format")) {
             const std::string name = value_of("--format", a, i);
             r.format = format_by_name(name);
-            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table or surfrad)");
+            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table, surfrad or srml)");
         } else if (is(a, "--site")) {
             r.site = parse_site_option(value_of("--site", a, i));
+        } else if (is(a, "--utc-offset")) {
+            r.utcOffset = utc_offset_option(value_of("--utc-offset", a, i));
         } else if (is(a, "--column")) {
             r.columns.push_back(column_choice(value_of("--column", a, i)));
         } else {
@@ -104,13 +121,15 @@ control with: skyflag -C WORKDIR
 Formats (detected from the content unless --format is given; one format and one station per run, files in time
 order):
   bsrn     BSRN station-to-archive files (sssmmyy.dat, plain or .gz): LR0001, LR0004, LR0100 and LR0300
-  table    tables with a header row and an ISO 8601 time column: PANGAEA exports (tab-separated, coordinates in
+  table    tables with a header row and an ISO 8601 time column, or local standard time in a date and a clock
+           column or year, day of year and clock columns (MIDC): PANGAEA exports (tab-separated, coordinates in
            the /* ... */ metadata), CSV files (comma or semicolon), plain or .gz
-  surfrad  SURFRAD daily files, listed where they are
+  surfrad  SURFRAD, NOAA baseline-station and SOLRAD daily files, listed where they are
+  srml     University of Oregon SRML day files (local standard time; need --site and --utc-offset)
 
 Options:
   -o, --output WORKDIR    the working directory to write (new or empty, or any with --force)
-  --format FORMAT         bsrn, table or surfrad instead of detecting it
+  --format FORMAT         bsrn, table, surfrad or srml instead of detecting it
   --site LAT,LON[,ELEV]   site latitude (degrees north), longitude (degrees east, west negative), elevation (m);
                           overrides or supplies the files' coordinates
   --column QUANTITY=NAME  the table column NAME holds QUANTITY (NAME empty: leave it out); QUANTITY is one of
@@ -126,6 +145,8 @@ Options:
     }
     help += line;
     help += R"(
+  --utc-offset HOURS      a table's local standard time lies HOURS east of UTC (-7 for MST); needed where the
+                          clock column's name (MST, CST, EST, PST, ...) gives no time zone, and for SRML
   --force                 write into a WORKDIR that holds other files (only the files written are replaced)
   -h, --help              this help
   --version               the version

@@ -65,12 +65,17 @@ ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     if (!r.columns.empty() && format != InputFormat::Table) {
         throw ImportError(ImportStatus::Usage, "--column applies to tables, not to " + std::string(format_name(format)) + " files");
     }
+    if (r.utcOffset && format != InputFormat::Table && format != InputFormat::Srml) {
+        throw ImportError(ImportStatus::Usage, "--utc-offset applies to tables in local time, not to " +
+                                                   std::string(format_name(format)) + " files (their times are UTC)");
+    }
     Settings settings = default_settings();
     ConfigurationNotes notes;
     Timeline timeline;
     const FormatImport f{r.files, workdir, timeline, settings, notes, stop};
     ImportedFiles imported = format == InputFormat::Bsrn    ? import_bsrn_files(f)
-                             : format == InputFormat::Table ? import_table_files(f, r.columns, r.site)
+                             : format == InputFormat::Table ? import_table_files(f, r.columns, r.site, r.utcOffset)
+                             : format == InputFormat::Srml  ? import_srml_files(f, r.site, r.utcOffset)
                                                             : import_surfrad_files(f);
     if (timeline.minutes() == 0) refuse_input(r.files.front(), 0, "no measurements in the input file(s)");
     if (imported.dataDirectory.size() > kLongestDirectory || imported.dataDirectory.find('*') != std::string::npos) {

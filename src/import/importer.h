@@ -17,6 +17,7 @@ struct ImportRequest {
     std::optional<InputFormat> format;  // nothing: detected from each file's content
     Site site;                          // --site: overrides or supplies the files' coordinates
     ColumnChoices columns;              // --column
+    std::optional<int> utcOffset;       // --utc-offset, minutes east of UTC: the offset of a table's local time
     std::string workdir;                // -o
     bool force = false;                 // --force: write into a working directory that holds other files
     std::vector<std::string> files;

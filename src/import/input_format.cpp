@@ -1,6 +1,7 @@
 #include "import/input_format.h"
 
 #include "import/line_reader.h"
+#include "import/srml/srml_file.h"
 #include "import/surfrad/surfrad_file.h"
 
 namespace skyflag {
@@ -9,6 +10,7 @@ std::optional<InputFormat> format_by_name(std::string_view name) {
     if (name == "bsrn") return InputFormat::Bsrn;
     if (name == "table") return InputFormat::Table;
     if (name == "surfrad") return InputFormat::Surfrad;
+    if (name == "srml") return InputFormat::Srml;
     return std::nullopt;
 }
 
@@ -17,6 +19,7 @@ std::string_view format_name(InputFormat format) {
         case InputFormat::Bsrn: return "BSRN";
         case InputFormat::Table: return "table";
         case InputFormat::Surfrad: return "SURFRAD";
+        case InputFormat::Srml: return "SRML";
     }
     return "";
 }
@@ -26,6 +29,7 @@ InputFormat detect_format(const std::string& path) {
     std::string_view line;
     if (!in.next_line(line)) return InputFormat::Table;
     if (line.rfind("*U0001", 0) == 0 || line.rfind("*C0001", 0) == 0) return InputFormat::Bsrn;
+    if (read_srml_header(line)) return InputFormat::Srml;
     if (in.next_line(line) && read_surfrad_station_line(line)) return InputFormat::Surfrad;
     return InputFormat::Table;
 }

@@ -30,28 +30,33 @@ constexpr std::array<QuantityText, kQuantityCount + 1> kQuantityTexts = {{
 
 using Names = std::string_view[];
 constexpr Names kTime = {"date/time", "datetime", "date_time", "time", "timestamp", "time_utc", "utc"};
-constexpr Names kGlobal = {"swd", "ghi", "global", "dw_solar", "gsw", "swdn", "sw_down", "swdown", "rsds",
+constexpr Names kGlobal = {"swd", "ghi", "global", "global_horiz", "global_psp", "dw_solar", "gsw", "swdn", "sw_down", "swdown", "rsds",
                            "global_horizontal", "surface_downwelling_shortwave_flux_in_air"};
-constexpr Names kDiffuse = {"dif", "dhi", "diffuse", "diffuse_horizontal", "rsdsdiff",
+constexpr Names kDiffuse = {"dif", "dhi", "diffuse", "diffuse_horizontal", "diffuse_horiz", "rsdsdiff",
                             "surface_diffuse_downwelling_shortwave_flux_in_air"};
 constexpr Names kDirect = {"dir", "dni", "direct", "direct_n", "direct_normal", "bni"};
 constexpr Names kDirectHorizontal = {"direct_h", "direct_horizontal", "dir_h", "bhi"};
 constexpr Names kUpShortwave = {"swu", "uw_solar", "swup", "sw_up", "reflected", "rsus",
                                 "surface_upwelling_shortwave_flux_in_air"};
-constexpr Names kDownLongwave = {"lwd", "dw_ir", "lwdn", "lw_down", "lwdown", "rlds",
+constexpr Names kDownLongwave = {"lwd", "dw_ir", "downwelling_ir", "lwdn", "lw_down", "lwdown", "rlds",
                                  "surface_downwelling_longwave_flux_in_air"};
 constexpr Names kUpLongwave = {"lwu", "uw_ir", "lwup", "lw_up", "rlus",
                                "surface_upwelling_longwave_flux_in_air"};
 constexpr Names kAirTemperature = {"t2", "temp", "ta", "air_temperature", "temperature", "air_temp", "tair", "tas"};
-constexpr Names kHumidity = {"rh", "relative_humidity", "humidity", "hurs"};
+constexpr Names kHumidity = {"rh", "relative_humidity", "rel_humidity", "humidity", "hurs"};
 constexpr Names kPressure = {"popopopo", "pressure", "prs", "station_pressure", "air_pressure", "surface_air_pressure",
                              "ps"};
 constexpr Names kDownCase = {"dw_casetemp", "lwdtc"};
 constexpr Names kDownDome = {"dw_dometemp", "lwdtd"};
 constexpr Names kUpCase = {"uw_casetemp", "lwutc"};
 constexpr Names kUpDome = {"uw_dometemp", "lwutd"};
+constexpr Names kDate = {"date"};
+constexpr Names kYear = {"year"};
+constexpr Names kDayOfYear = {"doy", "day_of_year"};
+// A clock column is named by its time zone (local standard time) or as a local time.
+constexpr Names kClock = {"est", "cst", "mst", "pst", "akst", "hst", "ast", "nst", "lst", "clock", "local_time"};
 
-const std::array<ColumnNames, 15> kTable = {{
+const std::array<ColumnNames, kColumnKindCount> kTable = {{
     {ColumnKind::Time, "time", std::nullopt, kTime},
     {ColumnKind::Global, "global", Quantity::GSW, kGlobal},
     {ColumnKind::Diffuse, "diffuse", Quantity::DIF, kDiffuse},
@@ -67,6 +72,10 @@ const std::array<ColumnNames, 15> kTable = {{
     {ColumnKind::DownDome, "lw-down-dome", Quantity::LWdTd, kDownDome},
     {ColumnKind::UpCase, "lw-up-case", Quantity::LWuTc, kUpCase},
     {ColumnKind::UpDome, "lw-up-dome", Quantity::LWuTd, kUpDome},
+    {ColumnKind::Date, "date", std::nullopt, kDate},
+    {ColumnKind::Year, "year", std::nullopt, kYear},
+    {ColumnKind::DayOfYear, "day-of-year", std::nullopt, kDayOfYear},
+    {ColumnKind::Clock, "clock", std::nullopt, kClock},
 }};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

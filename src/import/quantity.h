@@ -21,12 +21,14 @@ std::string_view description(Quantity q);
 bool is_temperature(Quantity q);
 bool is_pyrgeometer_temperature(Quantity q);
 
-// A kind of column a table can hold: the time, or a quantity; the direct beam comes at normal incidence or on the
-// horizontal.
+// A kind of column a table can hold: a quantity or a part of the time. The direct beam comes at normal incidence
+// or on the horizontal. The time is one ISO 8601 cell (Time), or local standard time in a date and a clock cell,
+// or in year, day of year and clock cells.
 enum class ColumnKind : int {
     Time, Global, Diffuse, Direct, DirectHorizontal, UpShortwave, DownLongwave, UpLongwave, AirTemperature,
-    Humidity, Pressure, DownCase, DownDome, UpCase, UpDome
+    Humidity, Pressure, DownCase, DownDome, UpCase, UpDome, Date, Year, DayOfYear, Clock
 };
+inline constexpr int kColumnKindCount = 19;
 
 // One row of the names table: the key of --column, the usual names of such a column (lower case, words joined
 // by "_") and the quantity it feeds (none for the time).

@@ -97,10 +97,10 @@ std::optional<UtcMinute> parse_iso_time(std::string_view text) {
     if (!minute) return std::nullopt;
     if (take(text, at, ':')) {
         const auto second = digits(text, at, 2);
-        if (!second || *second > 59) return std::nullopt;
+        if (!second || *second != 0) return std::nullopt;
         if (take(text, at, '.')) {
             const std::size_t fraction = at;
-            while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+            while (at < text.size() && text[at] == '0') ++at;
             if (at == fraction) return std::nullopt;
         }
     }

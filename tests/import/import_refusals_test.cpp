@@ -79,6 +79,21 @@ TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
     expect_refusal({"-o", "work", "in/" + std::string(77, 'x') + ".csv"}, 1,
                    "in/" + std::string(77, 'x') + ".csv: skyflag.dir cannot list '" + std::string(60, 'x') +
                        "...': its entries hold at most 80 characters, without blanks at either end");
+    // Daily files whose pyrgeometer temperatures are in kelvin in one, in degrees Celsius in the next.
+    const std::string station = " Lake Town\n   43.10 -89.40 271 -6 version 1\n";
+    const std::string row = " 2019  56  2 25  0  %M  0.000  94.28    -2.3 0     0.0 0     0.4 0 -9999.9 0 -9999.9 1   "
+                            "187.2 0   %T 0   %T 0     0.000     0.000     0.000 -9999.900     0.002    26.000    27.000\n";
+    const auto day = [&](const std::string& minute, const std::string& temperature) {
+        std::string text = row;
+        text.replace(text.find("%M"), 2, minute);
+        for (std::size_t at; (at = text.find("%T")) != std::string::npos;) text.replace(at, 2, temperature);
+        return station + text;
+    };
+    dir.write("in/msn19056.dat", day("0", "265.6"));
+    dir.write("in/msn19057.dat", day("1", " -7.6"));
+    expect_refusal({"-o", "work", "in/msn19056.dat", "in/msn19057.dat"}, 1,
+                   "in/msn19057.dat:3: pyrgeometer temperatures in degrees Celsius (-7.6), those of in/msn19056.dat in "
+                   "kelvin (265.6 at line 3): one unit per run");
     dir.write("in/repeat.csv", "# latitude: 51.97\n# longitude: 4.93\ntime,ghi\n2016-06-01T00:01,1\n2016-06-01T00:01,2\n");
     expect_refusal({"-o", "work", "in/repeat.csv"}, 1,
                    "in/repeat.csv:5: time 2016-06-01 00:01 does not come after 2016-06-01 00:01: the rows must be in "
@@ -88,7 +103,8 @@ TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
 TEST_F(ImportRefusal, TableWithoutCoordinatesNeedsTheSiteOption) {
     dir.write("in/plain.csv", kCsv);
     expect_refusal({"-o", "work", "in/plain.csv"}, 1,
-                   "in/plain.csv: no coordinates: neither LATITUDE and LONGITUDE in the table's metadata nor --site; "
+                   "in/plain.csv: no coordinates: the table gives no LATITUDE and LONGITUDE in metadata lines (as tables of "
+                   "local time, such as MIDC's, never do) and no --site was given; "
                    "give them with --site LAT,LON[,ELEV]");
     const RunResult result = import({"--site", "51.97,4.93", "-o", "work", "in/plain.csv"});
     EXPECT_EQ(result.status, 0) << result.errors;
@@ -128,25 +144,36 @@ TEST_F(ImportRefusal, WorkdirHoldingOtherFilesOnlyWithForce) {
 }
 
 TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
+    const std::string kOffsetUsage = "--utc-offset takes the hours of local standard time east of UTC, -12 to 14 (such "
+                                     "as -7 or 5.5), not ";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "no working directory: give -o WORKDIR"},
         {{"-o", "work"}, "no input file"},
         {{"-o"}, "-o needs a value"},
         {{"--bogus", "-o", "work", "in/cab0616.dat"}, "unknown option '--bogus'"},
-        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table or surfrad)"},
+        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table, surfrad or srml)"},
         {{"--column", "sunshine=x", "-o", "work", "in/site.csv"},
          "--column: unknown quantity 'sunshine' (one of time, global, diffuse, direct, direct-horizontal, sw-up, lw-down, "
-         "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome)"},
+         "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome, date, year, "
+         "day-of-year, clock)"},
         {{"--column", "global", "-o", "work", "in/site.csv"}, "--column takes QUANTITY=NAME, not 'global'"},
         {{"--site=1", "-o", "work", "in/site.csv"}, "--site takes LAT,LON or LAT,LON,ELEV, not '1'"},
         {{"--column=global=x", "-o", "work", "in/cab0616.dat"}, "--column applies to tables, not to BSRN files"},
+        {{"--utc-offset", "-7", "-o", "work", "in/cab0616.dat"},
+         "--utc-offset applies to tables in local time, not to BSRN files (their times are UTC)"},
+        {{"--utc-offset", "site.csv", "-o", "work", "in/site.csv"}, kOffsetUsage + "'site.csv'"},
+        {{"--utc-offset=-7.01", "-o", "work", "in/site.csv"}, kOffsetUsage + "'-7.01'"},
+        {{"--utc-offset=15", "-o", "work", "in/site.csv"}, kOffsetUsage + "'15'"},
+        {{"--utc-offset", "1", "-o", "work", "in/site.csv"},
+         "--utc-offset applies to tables in local standard time (a date or year and day of year, and a clock column); "
+         "in/site.csv gives ISO 8601 times, which carry their own offset"},
     };
     for (const auto& [arguments, message] : cases) {
         const RunResult result = import(arguments);
         EXPECT_EQ(result.status, 64) << message;
         EXPECT_EQ(result.errors, "skyflag-import: " + message +
-                                     "\nusage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] "
-                                     "[--column QUANTITY=NAME]... [--force] -o WORKDIR FILE...\n");
+                                     "\nusage: skyflag-import [--format bsrn|table|surfrad|srml] [--site LAT,LON[,ELEV]] "
+                                     "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--force] -o WORKDIR FILE...\n");
         EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     }
 }

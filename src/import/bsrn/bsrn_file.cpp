@@ -222,16 +222,19 @@ BsrnFileInfo BsrnParser::parse() {
 
 }  // namespace
 
-BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMinutes, 0) {}
+BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMinutes, 0), used_(0) {}
 
 std::span<const Quantity> BsrnReader::columns() { return kColumns; }
 
 BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
-    std::fill(values_.begin(), values_.end(), FieldText{});
-    std::fill(marks_.begin(), marks_.end(), 0);
+    // Only the minutes up to the last one the file before gave hold anything: a refused file may have left any.
+    std::fill(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(used_ * kColumnCount), FieldText{});
+    std::fill(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(used_), 0);
+    used_ = marks_.size();
     const BsrnFileInfo info = BsrnParser(in, values_, marks_).parse();
 
     const UtcMinute start = utc_minute({info.year, info.month, 1, 0, 0});
+    std::size_t last = 0;
     std::array<std::string_view, kColumnCount> texts;
     for (std::size_t minute = 0; minute < marks_.size(); ++minute) {
         if (marks_[minute] == 0) continue;
@@ -240,7 +243,9 @@ BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
             texts[c] = {value.text, value.size};
         }
         sink.write_row(start + static_cast<UtcMinute>(minute), texts, 0);
+        last = minute + 1;
     }
+    used_ = last;
     return info;
 }
 

@@ -41,6 +41,7 @@ public:
 private:
     std::vector<FieldText> values_;  // per minute of the month, per column
     std::vector<uint8_t> marks_;  // per minute of the month: whether LR0100 (1) and LR0300 (2) gave it
+    std::size_t used_;            // the minutes that may hold anything: up to the last one given
 };
 
 }  // namespace skyflag

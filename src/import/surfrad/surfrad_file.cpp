@@ -10,8 +10,9 @@ namespace skyflag {
 
 namespace {
 
-constexpr std::array<int, kQuantityCount + 1> kRealColumns = {0, 3, 9, 7, 5, 11, 17, 33, 35, 41, 13, 15, 19, 21};
-constexpr std::size_t kValues = SurfradLayout::kWholeNumbers + SurfradLayout::kReals;
+// More values than any layout holds, so that a record with too many is counted.
+constexpr std::size_t kMostValues = 64;
+constexpr int kLatestZone = 14, kEarliestZone = -12;
 
 std::optional<double> number(std::string_view text) {
     const MeasuredValue v = read_measured_value(text);
@@ -19,13 +20,106 @@ std::optional<double> number(std::string_view text) {
     return v.value;
 }
 
-}  // namespace
+// "m" (SURFRAD) or a time zone in whole hours (SOLRAD).
+bool elevation_unit_or_zone(std::string_view word) {
+    if (word == "m") return true;
+    const auto zone = whole_number(word);
+    return zone && *zone >= kEarliestZone && *zone <= kLatestZone;
+}
 
-int SurfradLayout::real_column(Quantity q) { return kRealColumns[number_of(q)]; }
+class DailyFileChecker {
+public:
+    DailyFileChecker(LineReader& in, Timeline& timeline) : in_(in), timeline_(timeline) {}
+    DailyFile check();
+
+private:
+    [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
+    void header();
+    void record(std::string_view line);
+    void check_time(std::span<const std::string_view> words);
+    void take_temperatures(std::span<const std::string_view> words);
+
+    LineReader& in_;
+    Timeline& timeline_;
+    DailyFile file_;
+};
+
+void DailyFileChecker::header() {
+    std::string_view line;
+    if (!in_.next_line(line)) refuse_input(in_.name(), 0, "empty file: a SURFRAD or SOLRAD file starts with its station's name");
+    file_.name = std::string(trimmed(line));
+    if (!in_.next_line(line)) refuse_input(in_.name(), 1, "the file ends before its station line");
+    const auto site = read_surfrad_station_line(line);
+    if (!site) {
+        refuse_input(in_.name(), 2, "not a station line (latitude, longitude, elevation, then 'm' or a time zone, "
+                                    "optionally 'version' and a number): " + quote(line));
+    }
+    file_.site = *site;
+}
+
+void DailyFileChecker::check_time(std::span<const std::string_view> words) {
+    std::array<int, DailyLayout::kWholeNumbers> n{};
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const auto value = whole_number(words[i]);
+        if (!value) refuse(quote(words[i]) + " is not a whole number");
+        n[i] = *value;
+    }
+    const CivilMinute t{n[DailyLayout::kYearColumn - 1], n[DailyLayout::kMonthColumn - 1], n[DailyLayout::kDayColumn - 1],
+                        n[DailyLayout::kHourColumn - 1], n[DailyLayout::kMinuteColumn - 1]};
+    if (t.year < kFirstYear || t.year > kLastYear || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > days_in_month(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59) {
+        refuse("no valid date and time in year, month, day, hour, minute");
+    }
+    timeline_.add(utc_minute(t), in_.name(), in_.line_number());
+}
+
+void DailyFileChecker::take_temperatures(std::span<const std::string_view> words) {
+    for (Quantity q : {Quantity::LWdTc, Quantity::LWdTd, Quantity::LWuTc, Quantity::LWuTd}) {
+        const int column = file_.layout->realColumn[number_of(q)];
+        if (column == 0) continue;
+        const MeasuredValue v = read_measured_value(words[DailyLayout::kWholeNumbers + column - 1]);
+        if (v.kind == MeasuredValue::Kind::Number) {
+            file_.pyrgeometerUnit.take(v.value, file_.layout->name[number_of(q)], in_.name(), in_.line_number());
+        }
+    }
+}
+
+void DailyFileChecker::record(std::string_view line) {
+    std::array<std::string_view, kMostValues> words;
+    const std::size_t count = split_words(line, words);
+    if (!file_.layout) {
+        file_.layout = daily_layout_of(count);
+        if (!file_.layout) {
+            refuse(std::to_string(count) + " values; a record holds 48 (SURFRAD), 22 or 31 (SOLRAD)");
+        }
+    }
+    if (count != file_.layout->values) {
+        refuse(std::to_string(count) + " values; the records before hold " + std::to_string(file_.layout->values));
+    }
+    check_time(words);
+    for (std::size_t i = DailyLayout::kWholeNumbers; i < count; ++i) {
+        if (read_measured_value(words[i]).kind == MeasuredValue::Kind::NotANumber) {
+            refuse(quote(words[i]) + " is not a number");
+        }
+    }
+    take_temperatures(words);
+}
+
+DailyFile DailyFileChecker::check() {
+    header();
+    std::string_view line;
+    while (in_.next_line(line)) record(line);
+    if (!file_.layout) refuse_input(in_.name(), 0, "no records after the station line");
+    return file_;
+}
+
+}  // namespace
 
 std::optional<Site> read_surfrad_station_line(std::string_view line) {
     std::array<std::string_view, 7> w;
-    if (split_words(line, w) != 6 || w[3] != "m" || w[4] != "version" || !whole_number(w[5])) return std::nullopt;
+    const std::size_t count = split_words(line, w);
+    const bool version = count == 6 && w[4] == "version" && whole_number(w[5]);
+    if ((count != 4 && !version) || !elevation_unit_or_zone(w[3])) return std::nullopt;
     const auto latitude = number(w[0]);
     const auto longitude = number(w[1]);
     const auto elevation = number(w[2]);
@@ -36,45 +130,6 @@ std::optional<Site> read_surfrad_station_line(std::string_view line) {
     return Site{*latitude, *longitude > 0 ? -*longitude : *longitude, *elevation};
 }
 
-SurfradStation check_surfrad_file(LineReader& in, Timeline& timeline) {
-    SurfradStation station;
-    std::string_view line;
-    if (!in.next_line(line)) refuse_input(in.name(), 0, "empty file: a SURFRAD file starts with its station's name");
-    station.name = std::string(trimmed(line));
-    if (!in.next_line(line)) refuse_input(in.name(), 1, "the file ends before its station line");
-    const auto site = read_surfrad_station_line(line);
-    if (!site) {
-        refuse_input(in.name(), 2, "not a SURFRAD station line (latitude, longitude, elevation 'm version' number): " +
-                                       quote(line));
-    }
-    station.site = *site;
-    std::array<std::string_view, kValues> w;
-    while (in.next_line(line)) {
-        const std::size_t count = split_words(line, w);
-        if (count != kValues) {
-            refuse_input(in.name(), in.line_number(), std::to_string(count) + " values; a record holds 48 (6 whole numbers and 42 reals)");
-        }
-        std::array<int, SurfradLayout::kWholeNumbers> n{};
-        for (std::size_t i = 0; i < n.size(); ++i) {
-            const auto value = whole_number(w[i]);
-            if (!value) refuse_input(in.name(), in.line_number(), quote(w[i]) + " is not a whole number");
-            n[i] = *value;
-        }
-        for (std::size_t i = n.size(); i < kValues; ++i) {
-            if (read_measured_value(w[i]).kind == MeasuredValue::Kind::NotANumber) {
-                refuse_input(in.name(), in.line_number(), quote(w[i]) + " is not a number");
-            }
-        }
-        const CivilMinute t{n[SurfradLayout::kYearColumn - 1], n[SurfradLayout::kMonthColumn - 1],
-                            n[SurfradLayout::kDayColumn - 1], n[SurfradLayout::kHourColumn - 1],
-                            n[SurfradLayout::kMinuteColumn - 1]};
-        if (t.year < kFirstYear || t.year > kLastYear || t.month < 1 || t.month > 12 || t.day < 1 ||
-            t.day > days_in_month(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59) {
-            refuse_input(in.name(), in.line_number(), "no valid date and time in year, month, day, hour, minute");
-        }
-        timeline.add(utc_minute(t), in.name(), in.line_number());
-    }
-    return station;
-}
+DailyFile check_surfrad_file(LineReader& in, Timeline& timeline) { return DailyFileChecker(in, timeline).check(); }
 
 }  // namespace skyflag

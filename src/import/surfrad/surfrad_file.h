@@ -5,36 +5,31 @@
 #include <string_view>
 
 #include "import/line_reader.h"
-#include "import/quantity.h"
 #include "import/site.h"
+#include "import/surfrad/daily_layout.h"
+#include "import/surfrad/pyrgeometer_unit.h"
 #include "import/timeline.h"
 
 namespace skyflag {
 
-// A SURFRAD daily file, which skyflag reads as it is: a line with the station's name, a station line
-// ("   37.70  105.92 2317 m version 1": latitude, longitude, elevation), then one record a minute of 6 whole numbers
-// (year, day of year, month, day, hour, minute; UTC) and 42 reals (decimal hour, zenith angle, then 20 pairs of
-// a value and its quality code).
-struct SurfradLayout {
-    static constexpr int kHeaderLines = 2;
-    static constexpr int kWholeNumbers = 6;
-    static constexpr int kReals = 42;
-    static constexpr int kYearColumn = 1, kMonthColumn = 3, kDayColumn = 4, kHourColumn = 5, kMinuteColumn = 6;
-    // The real column of each quantity (all thirteen are there).
-    static int real_column(Quantity q);
-};
-
-struct SurfradStation {
-    std::string name;
+// What a daily file of SURFRAD, NOAA's baseline stations or SOLRAD says of itself.
+struct DailyFile {
+    std::string name;  // the station's, from the first line
     Site site;
+    const DailyLayout* layout = nullptr;
+    PyrgeometerUnit pyrgeometerUnit;
 };
 
-// The site of a station line; nothing when the line is not one. All stations of the network lie in the western
-// hemisphere, so the longitude is west whatever its sign in the file.
+// The site of a station line ("   37.70  105.92 2317 m version 1": latitude, longitude, elevation, then "m" or, in
+// SOLRAD files, the station's time zone as a whole number of hours; "version N" may follow or not); nothing when
+// the line is not one. All stations of these networks lie in the western hemisphere, so the longitude is west
+// whatever its sign in the file.
 std::optional<Site> read_surfrad_station_line(std::string_view line);
 
-// Reads the station lines and checks every record: 48 numbers, a valid date and time, in time order with all
-// minutes of the run before it. Refuses (ImportError, BadInput) what skyflag could not read, naming the line.
-SurfradStation check_surfrad_file(LineReader& in, Timeline& timeline);
+// Reads the station lines and checks every record, which skyflag will read where it is: the number of values of a
+// known layout (the first record's, all alike), whole numbers first, a valid date and time, in time order with all
+// minutes of the run before it, and pyrgeometer temperatures of one unit. Refuses (ImportError, BadInput) what
+// skyflag could not read, naming the line.
+DailyFile check_surfrad_file(LineReader& in, Timeline& timeline);
 
 }  // namespace skyflag

@@ -1,4 +1,3 @@
-#include <array>
 #include <filesystem>
 
 #include "import/format_import.h"
@@ -10,11 +9,6 @@ namespace fs = std::filesystem;
 namespace skyflag {
 
 namespace {
-
-// The network's names of the quantities, by quantity number.
-constexpr std::array<const char*, kQuantityCount + 1> kNames = {
-    "", "dw_solar", "diffuse", "direct_n", "uw_solar", "dw_ir", "uw_ir", "temp", "rh", "pressure",
-    "dw_casetemp", "dw_dometemp", "uw_casetemp", "uw_dometemp"};
 
 // The directory that holds all files (ending with "/"), and each file's name below it.
 std::pair<std::string, std::vector<std::string>> common_directory(const std::vector<std::string>& files) {
@@ -35,47 +29,65 @@ std::pair<std::string, std::vector<std::string>> common_directory(const std::vec
     return {directory, names};
 }
 
-}  // namespace
-
-ImportedFiles import_surfrad_files(const FormatImport& f) {
-    SurfradStation first;
-    for (std::size_t i = 0; i < f.files.size(); ++i) {
-        LineReader in(f.files[i], f.stop);
-        if (in.compressed()) {
-            refuse_input(f.files[i], 0, "gzip-compressed: skyflag reads SURFRAD files as they are; decompress them first "
-                                        "(gunzip)");
-        }
-        const SurfradStation station = check_surfrad_file(in, f.timeline);
-        if (i == 0) first = station;
-        if (station.name != first.name || !station.site.same_place(first.site)) {
-            refuse_input(f.files[i], 0, "holds station '" + station.name + "' at " + to_text(station.site) + ", " +
-                                            f.files[0] + " '" + first.name + "' at " + to_text(first.site) +
-                                            ": one station per run");
-        }
+// Refuses (ImportError, BadInput) a file of another station or layout than the first.
+void check_same_station(const DailyFile& file, const DailyFile& first, const std::string& path, const std::string& firstPath) {
+    if (file.name != first.name || !file.site.same_place(first.site)) {
+        refuse_input(path, 0, "holds station '" + file.name + "' at " + to_text(file.site) + ", " + firstPath + " '" +
+                                  first.name + "' at " + to_text(first.site) + ": one station per run");
     }
+    if (file.layout != first.layout) {
+        refuse_input(path, 0, "holds " + std::string(file.layout->network) + " records of " +
+                                  std::to_string(file.layout->values) + " values, " + firstPath + " " +
+                                  std::string(first.layout->network) + " records of " +
+                                  std::to_string(first.layout->values) + ": one layout per run");
+    }
+}
+
+void set_layout(const FormatImport& f, const DailyLayout& layout, const PyrgeometerUnit& unit) {
     Settings& s = f.settings;
-    s.nh = SurfradLayout::kHeaderLines;
-    s.numint = SurfradLayout::kWholeNumbers;
-    s.numrel = SurfradLayout::kReals;
+    s.nh = DailyLayout::kHeaderLines;
+    s.numint = DailyLayout::kWholeNumbers;
+    s.numrel = static_cast<int32_t>(layout.values) - DailyLayout::kWholeNumbers;
     s.dattyp = 1;
-    s.d1 = SurfradLayout::kYearColumn;
-    s.d2 = SurfradLayout::kMonthColumn;
-    s.d3 = SurfradLayout::kDayColumn;
+    s.d1 = DailyLayout::kYearColumn;
+    s.d2 = DailyLayout::kMonthColumn;
+    s.d3 = DailyLayout::kDayColumn;
     s.timtyp = 1;
-    s.t1 = SurfradLayout::kHourColumn;
-    s.t2 = SurfradLayout::kMinuteColumn;
+    s.t1 = DailyLayout::kHourColumn;
+    s.t2 = DailyLayout::kMinuteColumn;
     s.tflg = 1;
-    s.tdflg = 1;
+    s.tdflg = unit.unit() == Unit::Kelvin ? 0 : 1;
     for (int a = 1; a <= kQuantityCount; ++a) {
-        s.a[a] = SurfradLayout::real_column(quantity_number(a));
-        f.notes.columnSources[a] = kNames[a];
+        s.a[a] = layout.realColumn[a];
+        f.notes.columnSources[a] = std::string(layout.name[a]);
     }
     f.notes.headerLines = "station name and station line";
     f.notes.wholeNumbers = "year, day of year, month, day, hour, minute; UTC";
-    f.notes.reals = "decimal hour, zenith angle, then 20 pairs of value and quality code";
+    f.notes.reals = std::string(layout.reals);
+    if (layout.realColumn[number_of(Quantity::LWdTc)] != 0) f.notes.pyrgeometerUnit = unit.reason();
+}
+
+}  // namespace
+
+ImportedFiles import_surfrad_files(const FormatImport& f) {
+    DailyFile first;
+    PyrgeometerUnit unit;
+    for (std::size_t i = 0; i < f.files.size(); ++i) {
+        LineReader in(f.files[i], f.stop);
+        if (in.compressed()) {
+            refuse_input(f.files[i], 0, "gzip-compressed: skyflag reads SURFRAD and SOLRAD files as they are; decompress "
+                                        "them first (gunzip)");
+        }
+        const DailyFile file = check_surfrad_file(in, f.timeline);
+        if (i == 0) first = file;
+        check_same_station(file, first, f.files[i], f.files[0]);
+        unit.agree(file.pyrgeometerUnit, f.files[i]);
+    }
+    set_layout(f, *first.layout, unit);
     auto [directory, names] = common_directory(f.files);
     return {directory, names, first.site, "station line of " + f.files[0],
-            std::to_string(f.files.size()) + " SURFRAD daily file(s) of " + first.name + ", read where they are"};
+            std::to_string(f.files.size()) + " " + std::string(first.layout->network) + " daily file(s) of " + first.name +
+                ", read where they are"};
 }
 
 }  // namespace skyflag

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "import/import_error.h"
+#include "import/table/local_time.h"
 #include "import/table/table_cells.h"
 #include "import/text_words.h"
 
@@ -60,19 +61,24 @@ std::string_view accepted_units(Quantity q) {
 
 class HeaderReader {
 public:
-    HeaderReader(LineReader& in, const ColumnChoices& choices) : in_(in), choices_(choices) {}
+    HeaderReader(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset)
+        : in_(in), choices_(choices), utcOffset_(utcOffset) {}
     TableLayout read();
 
 private:
     [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
+    std::size_t cell_of(ColumnKind kind) const { return cellOf_[static_cast<int>(kind)]; }
     void find_columns();
+    void take_time();
+    void take_local_time(TimeCells cells, std::size_t first, std::size_t day);
     void take_quantities();
 
     LineReader& in_;
     const ColumnChoices& choices_;
+    std::optional<int> utcOffset_;
     std::vector<std::string_view> cells_;
-    std::array<std::size_t, 15> cellOf_{};  // by ColumnKind
-    std::array<bool, 15> chosen_{};
+    std::array<std::size_t, kColumnKindCount> cellOf_{};  // by ColumnKind
+    std::array<bool, kColumnKindCount> chosen_{};
     TableLayout layout_;
 };
 
@@ -96,16 +102,57 @@ void HeaderReader::find_columns() {
         const int k = static_cast<int>(*kind);
         if (chosen_[k]) continue;
         if (cellOf_[k] != kNone) {
-            if (*kind == ColumnKind::Time) continue;  // the first time column counts
+            if (!names_of(*kind).quantity) continue;  // the first column of a part of the time counts
             refuse("two columns for " + std::string(names_of(*kind).key) + ": " + quote(trimmed(cells_[cellOf_[k]])) +
                    " and " + quote(trimmed(cells_[i])) + "; choose one with --column " +
                    std::string(names_of(*kind).key) + "=NAME");
         }
         cellOf_[k] = i;
     }
-    if (cellOf_[static_cast<int>(ColumnKind::Time)] == kNone) {
-        refuse("no time column; name it with --column time=NAME (the header has " + header_list(cells_) + ")");
+}
+
+// A date or year and day of year come with a clock column (else the time column holds the clock); without them,
+// the time column holds ISO 8601 times.
+void HeaderReader::take_time() {
+    const bool date = cell_of(ColumnKind::Date) != kNone;
+    const bool yearAndDay = cell_of(ColumnKind::Year) != kNone && cell_of(ColumnKind::DayOfYear) != kNone;
+    if (date) return take_local_time(TimeCells::DateAndClock, cell_of(ColumnKind::Date), kNone);
+    if (yearAndDay) return take_local_time(TimeCells::YearDayAndClock, cell_of(ColumnKind::Year), cell_of(ColumnKind::DayOfYear));
+    if (cell_of(ColumnKind::Time) == kNone) {
+        refuse("no time column: an ISO 8601 time, a date and a clock, or year, day of year and a clock; name them with "
+               "--column time=NAME, or date=, year=, day-of-year= and clock= (the header has " + header_list(cells_) + ")");
     }
+    if (utcOffset_) {
+        throw ImportError(ImportStatus::Usage, "--utc-offset applies to tables in local standard time (a date or year and "
+                                               "day of year, and a clock column); " + in_.name() +
+                                               " gives ISO 8601 times, which carry their own offset");
+    }
+    layout_.timeCells = TimeCells::Iso;
+    layout_.timeCell = cell_of(ColumnKind::Time);
+    layout_.timeSource = "column " + quote(trimmed(cells_[layout_.timeCell])) + " (ISO 8601)";
+}
+
+void HeaderReader::take_local_time(TimeCells cells, std::size_t first, std::size_t day) {
+    const std::size_t clock = cell_of(ColumnKind::Clock) != kNone ? cell_of(ColumnKind::Clock) : cell_of(ColumnKind::Time);
+    if (clock == kNone) {
+        refuse("a date column without a clock column; name it with --column clock=NAME (the header has " +
+               header_list(cells_) + ")");
+    }
+    const std::string_view clockName = trimmed(split_unit(cells_[clock]).name);
+    const auto zone = zone_offset_of(clockName);
+    if (!utcOffset_ && !zone) {
+        refuse("the clock column " + quote(trimmed(cells_[clock])) + " names no time zone (such as MST or CST): give the "
+               "offset of the table's local standard time with --utc-offset HOURS (east of UTC, e.g. -7)");
+    }
+    layout_.timeCells = cells;
+    layout_.timeCell = first;
+    layout_.dayCell = day;
+    layout_.clockCell = clock;
+    layout_.utcOffset = utcOffset_ ? *utcOffset_ : *zone;
+    std::string columns = quote(trimmed(cells_[first]));
+    if (day != kNone) columns += ", " + quote(trimmed(cells_[day]));
+    layout_.timeSource = "columns " + columns + " and " + quote(trimmed(cells_[clock])) + ", local standard time " +
+                         utc_offset_text(layout_.utcOffset) + (utcOffset_ ? " (--utc-offset)" : "");
 }
 
 void HeaderReader::take_quantities() {
@@ -131,20 +178,29 @@ void HeaderReader::take_quantities() {
 
 TableLayout HeaderReader::read() {
     const std::string_view line = header_line(in_, layout_.site);
-    layout_.separator = separator_of(line);
+    const auto separator = separator_of(line);
+    if (!separator) {
+        refuse("the header line holds both ',' and ';' outside quotes, so which separates the columns is unclear; quote "
+               "the names that hold the other (\"...\")");
+    }
+    layout_.separator = *separator;
     if (layout_.separator == '\0') {
         refuse("no column separator (tab, comma or semicolon) in the header line " + quote(line));
     }
-    split_cells(line, layout_.separator, cells_);
+    if (const auto bad = split_cells(line, layout_.separator, cells_)) {
+        refuse("the quoted name " + quote(*bad) + " goes on after its closing quote");
+    }
     layout_.cells = cells_.size();
     find_columns();
-    layout_.timeCell = cellOf_[static_cast<int>(ColumnKind::Time)];
+    take_time();
     take_quantities();
     return layout_;
 }
 
 }  // namespace
 
-TableLayout read_table_header(LineReader& in, const ColumnChoices& choices) { return HeaderReader(in, choices).read(); }
+TableLayout read_table_header(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset) {
+    return HeaderReader(in, choices, utcOffset).read();
+}
 
 }  // namespace skyflag

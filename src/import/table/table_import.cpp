@@ -104,27 +104,30 @@ std::pair<Site, std::string> metadata_site(const std::vector<TableLayout>& layou
 
 }  // namespace
 
-ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption) {
+ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption,
+                                 std::optional<int> utcOffset) {
     std::vector<TableLayout> layouts;
     TableRun run(f);
     for (const std::string& file : f.files) {
         LineReader in(file, f.stop);
-        layouts.push_back(read_table_header(in, choices));
+        layouts.push_back(read_table_header(in, choices, utcOffset));
         run.add(layouts.back(), file);
     }
     const auto [site, siteFile] = metadata_site(layouts, f.files);
     if (!site.overridden_by(siteOption).located()) {
-        refuse_input(f.files[0], 0, "no coordinates: neither LATITUDE and LONGITUDE in the table's metadata nor --site; "
-                                    "give them with --site LAT,LON[,ELEV]");
+        refuse_input(f.files[0], 0, "no coordinates: the table gives no LATITUDE and LONGITUDE in metadata lines (as "
+                                    "tables of local time, such as MIDC's, never do) and no --site was given; give them "
+                                    "with --site LAT,LON[,ELEV]");
     }
     ConversionRun conversion(f.workdir, f.timeline, run.columns(), f.stop);
     for (std::size_t i = 0; i < f.files.size(); ++i) {
         conversion.convert(f.files[i], [&](LineReader& in, RowSink& sink) {
-            read_table_header(in, choices);
+            read_table_header(in, choices, utcOffset);
             TableRows(layouts[i], run.columns()).convert(in, sink);
         });
     }
     run.set_layout();
+    f.notes.wholeNumbers += ", from " + layouts.front().timeSource;
     return {"data/", conversion.names(), site, "metadata of " + siteFile,
             std::to_string(f.files.size()) + " table(s), converted into data/"};
 }

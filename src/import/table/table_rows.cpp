@@ -1,6 +1,9 @@
 #include "import/table/table_rows.h"
 
+#include <algorithm>
+
 #include "import/import_error.h"
+#include "import/table/local_time.h"
 #include "import/table/table_cells.h"
 #include "import/text_words.h"
 
@@ -22,19 +25,57 @@ void TableRows::convert(LineReader& in, RowSink& sink) {
     }
 }
 
-void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink) {
-    split_cells(line, layout_.separator, cells_);
-    if (cells_.size() != layout_.cells) {
-        refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; the header has " +
-                                                      std::to_string(layout_.cells));
-    }
+UtcMinute TableRows::row_time(const LineReader& in) const {
+    if (layout_.timeCells != TimeCells::Iso) return local_time(in);
     const std::string_view timeText = trimmed(cells_[layout_.timeCell]);
     const auto t = parse_iso_time(timeText);
     if (!t) {
         refuse_input(in.name(), in.line_number(), "time " + quote(timeText) +
                                                       " is not a date and time such as 2016-06-01T00:00 or "
-                                                      "2016-06-01 00:00:00 (an offset such as +01:00 or Z may follow)");
+                                                      "2016-06-01 00:00:00 (an offset such as +01:00 or Z may follow; "
+                                                      "seconds, where given, must be 00: a row is one minute)");
     }
+    return *t;
+}
+
+UtcMinute TableRows::local_time(const LineReader& in) const {
+    std::optional<UtcMinute> day;
+    const std::string_view first = trimmed(cells_[layout_.timeCell]);
+    if (layout_.timeCells == TimeCells::DateAndClock) {
+        day = date_start(first);
+        if (!day) refuse_input(in.name(), in.line_number(), "date " + quote(first) + " is not MM/DD/YYYY or YYYY-MM-DD");
+    } else {
+        const std::string_view dayText = trimmed(cells_[layout_.dayCell]);
+        const auto year = whole_number(first);
+        const auto dayOfYear = whole_number(dayText);
+        if (year && dayOfYear) day = day_of_year_start(*year, *dayOfYear);
+        if (!day) {
+            refuse_input(in.name(), in.line_number(), "year " + quote(first) + " and day of year " + quote(dayText) +
+                                                          " give no day from " + std::to_string(kFirstYear) + " to " +
+                                                          std::to_string(kLastYear));
+        }
+    }
+    const std::string_view clockText = trimmed(cells_[layout_.clockCell]);
+    const auto minute = clock_minute(clockText);
+    if (!minute) {
+        refuse_input(in.name(), in.line_number(), "clock " + quote(clockText) +
+                                                      " is not HH:MM or HHMM from 00:00 to 23:59 (seconds, where given, "
+                                                      "must be 00: a row is one minute)");
+    }
+    return *day + *minute - layout_.utcOffset;
+}
+
+void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink) {
+    if (const auto bad = split_cells(line, layout_.separator, cells_)) {
+        refuse_input(in.name(), in.line_number(), "the quoted cell " + quote(*bad) + " goes on after its closing quote");
+    }
+    if (rowCells_ == 0) rowCells_ = std::max(cells_.size(), layout_.cells);
+    if (cells_.size() != rowCells_) {
+        refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; " +
+                                                      (rowCells_ == layout_.cells ? "the header has " : "the first row has ") +
+                                                      std::to_string(rowCells_));
+    }
+    const UtcMinute t = row_time(in);
     for (std::size_t c = 0; c < sources_.size(); ++c) {
         const TableColumn* source = sources_[c];
         if (source == nullptr) {
@@ -53,7 +94,7 @@ void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink
             texts_[c] = v.kind == MeasuredValue::Kind::Missing ? std::string_view() : text;
         }
     }
-    sink.write_row(*t, texts_, in.line_number());
+    sink.write_row(t, texts_, in.line_number());
 }
 
 }  // namespace skyflag

@@ -77,6 +77,21 @@ TEST_F(BsrnFile, GivesMinutesInTimeOrderWhateverTheFileOrder) {
     EXPECT_EQ(rows.rows.back().time, "2016-06-30 23:59");
 }
 
+// One reader converts file after file: nothing of a month before, read whole or refused, reaches the next.
+TEST_F(BsrnFile, ReaderKeepsNothingFromTheFileBefore) {
+    BsrnText bad = month;
+    bad.minutes[2].day = 31;  // June has 30 days: refused after the first minutes were read
+    EXPECT_NE(refusal(bad.text()), "no refusal");
+    convert(month.text());
+    BsrnText single = month;
+    single.minutes = {month.minutes[1]};
+    rows.rows.clear();
+    convert(single.text());
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].time, "2016-06-01 00:01");
+    EXPECT_EQ(rows.rows[0].values, (std::vector<std::string>{"", "", "2", "", "331", "", "", "", ""}));
+}
+
 // A line of the file's text replaced: the line that holds `find`.
 std::string with_line(const std::string& text, const std::string& find, const std::string& replacement) {
     const std::size_t at = text.find(find);

@@ -1,5 +1,8 @@
-// SURFRAD daily files: the station line, and the records skyflag could not read.
+// SURFRAD, baseline-station and SOLRAD daily files: the station line, both layouts, the unit of the pyrgeometer
+// temperatures, and the records skyflag could not read.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "import/import_error.h"
 #include "import/surfrad/surfrad_file.h"
@@ -20,8 +23,18 @@ TEST(SurfradStationLine, GivesAWestLongitudeWhateverItsSign) {
     EXPECT_EQ(site->latitude, 37.7);
     EXPECT_EQ(site->longitude, -105.92);
     EXPECT_EQ(site->elevation, 2317.0);
-    EXPECT_EQ(read_surfrad_station_line("  40.05 -88.37  213 m version 2")->longitude, -88.37);
-    for (const char* line : {"   37.70  105.92 2317 m", "   37.70  105.92 2317 ft version 1", " Alamosa",
+    // SURFRAD, a baseline station without a version, SOLRAD with a time zone in place of "m".
+    for (const auto& [line, longitude] : std::vector<std::pair<std::string, double>>{
+             {"  40.05 -88.37  213 m version 2", -88.37},
+             {"   71.316 -156.600  11 m", -156.6},
+             {"   35.03796 -106.62211 1617 -7  version 1", -106.62211},
+             {"   43.07250 -89.41133 271 -6", -89.41133}}) {
+        const auto other = read_surfrad_station_line(line);
+        ASSERT_TRUE(other) << line;
+        EXPECT_EQ(other->longitude, longitude) << line;
+    }
+    for (const char* line : {"   37.70  105.92 2317 ft version 1", "   37.70  105.92 2317 m version", " Alamosa",
+                             "   37.70  105.92 2317 +15 version 1", "   37.70  105.92 2317 -7.5",
                              "   97.70  105.92 2317 m version 1", " 2016   1  1  1  0  0  0.000  91.65"}) {
         EXPECT_FALSE(read_surfrad_station_line(line)) << line;
     }
@@ -44,7 +57,7 @@ TEST_F(SurfradFile, ChecksEveryRecordOfTheRealDay) {
     dir.write("ala16001.dat", day.file(day.records(0, day.size())));
     LineReader in(dir.path("ala16001.dat"));
     Timeline timeline;
-    const SurfradStation station = check_surfrad_file(in, timeline);
+    const DailyFile station = check_surfrad_file(in, timeline);
     EXPECT_EQ(station.name, "Alamosa");
     EXPECT_EQ(station.site.longitude, -105.92);
     EXPECT_EQ(timeline.minutes(), 1440);
@@ -55,7 +68,8 @@ TEST_F(SurfradFile, RefusesRecordsSkyflagCouldNotRead) {
     auto records = day.records(0, 3);
     const std::string record = records[1];
     records[1] = record.substr(0, record.rfind(' '));
-    EXPECT_EQ(refusal(records), "4: 47 values; a record holds 48 (6 whole numbers and 42 reals)");
+    EXPECT_EQ(refusal(records), "4: 47 values; the records before hold 48");
+    EXPECT_EQ(refusal({records[1]}), "3: 47 values; a record holds 48 (SURFRAD), 22 or 31 (SOLRAD)");
     records[1] = RealDay::with(record, RealDay::Hour, "0.5");
     EXPECT_EQ(refusal(records), "4: '0.5' is not a whole number");
     records[1] = RealDay::with(record, RealDay::Day, "32");
@@ -65,6 +79,46 @@ TEST_F(SurfradFile, RefusesRecordsSkyflagCouldNotRead) {
     records[1] = records[0];
     EXPECT_EQ(refusal(records), "4: time 2016-01-01 00:00 does not come after 2016-01-01 00:00: the rows must be in time "
                                 "order, each minute once");
+}
+
+// The real day gives its pyrgeometer temperatures in degrees Celsius (dw_casetemp is its 13th real).
+TEST_F(SurfradFile, FindsThePyrgeometerUnitFromTheValuesAndRefusesAnotherInTheFile) {
+    const RealDay::Column caseTemperature = static_cast<RealDay::Column>(6 + 13 - 1);
+    dir.write("ala16001.dat", day.file(day.records(0, 3)));
+    LineReader in(dir.path("ala16001.dat"));
+    Timeline timeline;
+    const DailyFile file = check_surfrad_file(in, timeline);
+    EXPECT_EQ(file.pyrgeometerUnit.unit(), Unit::Standard);
+    EXPECT_EQ(file.pyrgeometerUnit.reason(), "found degrees Celsius: the values, -6.5 to -5.7, lie below 100, where no "
+                                             "temperature in kelvin lies");
+
+    auto records = day.records(0, 3);
+    records[2] = RealDay::with(records[2], caseTemperature, "266.5");
+    EXPECT_EQ(refusal(records), "5: dw_casetemp 266.5 reads as kelvin, the first pyrgeometer temperature of the file, "
+                                "-5.7 at line 3, as degrees Celsius: one unit per file (kelvin from 100 on)");
+}
+
+// SOLRAD rows: year, day of year, month, day, hour, minute, decimal hour, zenith, pairs of value and code, then
+// standard deviations; Madison's add longwave, case and dome temperature (here in kelvin) and three deviations.
+TEST_F(SurfradFile, ReadsBothSolradLayouts) {
+    const std::string plain = " Tucson\n   32.23 -110.95  786 -7 version 1\n"
+                              " 2019  56  2 25  0  0  0.000  79.30   104.5 0    60.5 0    97.8 0     5.9 0    43.6 0"
+                              "     0.382     2.280     0.431     0.066\n";
+    const std::string longwave = " Lake Town\n   43.10 -89.40 271 -6 version 1\n"
+                                 " 2019  56  2 25  0  0  0.000  94.28    -2.3 0     0.0 0     0.4 0 -9999.9 0 -9999.9 1"
+                                 "   187.2 0   265.6 0   265.3 0     0.000     0.000     0.000 -9999.900     0.002    "
+                                 "26.000    27.000\n";
+    for (const auto& [text, values, kelvin] : {std::tuple{plain, 22u, false}, std::tuple{longwave, 31u, true}}) {
+        dir.write("day.dat", text);
+        LineReader in(dir.path("day.dat"));
+        Timeline timeline;
+        const DailyFile file = check_surfrad_file(in, timeline);
+        EXPECT_EQ(file.layout->network, "SOLRAD");
+        EXPECT_EQ(file.layout->values, values);
+        EXPECT_EQ(file.layout->realColumn[number_of(Quantity::LWdn)], kelvin ? 13 : 0);
+        EXPECT_EQ(file.pyrgeometerUnit.unit(), kelvin ? std::optional(Unit::Kelvin) : std::nullopt);
+        EXPECT_EQ(to_text(*timeline.first()), "2019-02-25 00:00");
+    }
 }
 
 }  // namespace

@@ -27,19 +27,21 @@ const std::string kPangaea =
 
 class Table : public ::testing::Test {
 protected:
-    TableLayout header(const std::string& text, const ColumnChoices& choices = {}) {
+    TableLayout header(const std::string& text, const ColumnChoices& choices = {},
+                       std::optional<int> utcOffset = std::nullopt) {
         dir.write("table", text);
         LineReader in(dir.path("table"));
-        return read_table_header(in, choices);
+        return read_table_header(in, choices, utcOffset);
     }
     std::string header_refusal(const std::string& text, const ColumnChoices& choices = {}) {
         return refusal_of([&] { header(text, choices); });
     }
     // The rows of a table, converted into the given columns.
-    void convert(const std::string& text, const std::vector<Quantity>& columns, const ColumnChoices& choices = {}) {
+    void convert(const std::string& text, const std::vector<Quantity>& columns, const ColumnChoices& choices = {},
+                 std::optional<int> utcOffset = std::nullopt) {
         dir.write("table", text);
         LineReader in(dir.path("table"));
-        const TableLayout layout = read_table_header(in, choices);
+        const TableLayout layout = read_table_header(in, choices, utcOffset);
         TableRows(layout, columns).convert(in, rows);
     }
     std::string row_refusal(const std::string& text) { return refusal_of([&] { convert(text, {Quantity::GSW}); }); }
@@ -126,7 +128,12 @@ TEST_F(Table, HeaderRefusals) {
         {"/* metadata\nLATITUDE: 1\n", {}, "2: the metadata block /* ... is not closed by */"},
         {"# only comments\n\n", {}, "2: no header line: a table needs a line of column names before its rows"},
         {"time ghi dni\n", {}, "1: no column separator (tab, comma or semicolon) in the header line 'time ghi dni'"},
-        {"when,ghi\n", {}, "1: no time column; name it with --column time=NAME (the header has 'when', 'ghi')"},
+        // A name holding a comma in a table separated by semicolons: which one separates is a guess, so refused.
+        {"time;ghi [W/m2, mean];dni\n", {}, "1: the header line holds both ',' and ';' outside quotes, so which separates "
+                                             "the columns is unclear; quote the names that hold the other (\"...\")"},
+        {"time,\"ghi\"x,dni\n", {}, "1: the quoted name '\"ghi\"x' goes on after its closing quote"},
+        {"when,ghi\n", {}, "1: no time column: an ISO 8601 time, a date and a clock, or year, day of year and a clock; name them with "
+                        "--column time=NAME, or date=, year=, day-of-year= and clock= (the header has 'when', 'ghi')"},
         {"time,ghi\n", {{ColumnKind::Global, "SWD"}}, "1: no column 'SWD' (--column global=SWD); the header has 'time', 'ghi'"},
         {"time,GHI,SWD [W/m**2]\n", {}, "1: two columns for global: 'GHI' and 'SWD [W/m**2]'; choose one with "
                                         "--column global=NAME"},
@@ -136,20 +143,71 @@ TEST_F(Table, HeaderRefusals) {
                                    "(W/m2)"},
     };
     for (const auto& [text, choices, message] : cases) EXPECT_EQ(header_refusal(text, choices), message);
+    EXPECT_EQ(header("time;\"ghi [W/m2, mean]\";dni\n").separator, ';') << "a comma within quotes separates nothing";
 }
 
 TEST_F(Table, RowRefusals) {
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01,1,2\n"), "3: 3 cells; the header has 2");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01\n"), "3: 1 cells; the header has 2");
+    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,\"12\"7\n"), "2: the quoted cell '\"12\"7' goes on after its closing quote");
+    // A first row longer than the header (a short header, as MIDC's raw files have) sets the count of every row.
+    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1,7\n2016-06-01T00:01,1\n"), "3: 2 cells; the first row has 3");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-31T00:00,1\n"),
               "2: time '2016-06-31T00:00' is not a date and time such as 2016-06-01T00:00 or 2016-06-01 00:00:00 (an "
-              "offset such as +01:00 or Z may follow)");
+              "offset such as +01:00 or Z may follow; seconds, where given, must be 00: a row is one minute)");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1..2\n"), "2: '1..2' in column 'ghi' is not a number");
     EXPECT_EQ(row_refusal("time,ghi,note\n2016-06-01T00:00,5,anything\n"), "no refusal") << "unused cells are not read";
     EXPECT_EQ(row_refusal(std::string("time,ghi\n2016-06-01T00:00,1\0\tx\n", 30)),
               "2: '1\\x00\\tx' in column 'ghi' is not a number") << "control characters shown";
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00," + std::string(100, '7') + "x\n"),
               "2: '" + std::string(60, '7') + "...' in column 'ghi' is not a number") << "long texts cut";
+}
+
+// Local standard time: a date and a clock column named by its zone, or year, day of year and an HHMM clock behind an
+// unnamed index column; -7999 is missing; every time comes out in UTC.
+TEST_F(Table, LocalStandardTimeBecomesUtc) {
+    const std::string dateAndClock = "DATE (MM/DD/YYYY),MST,Global PSP [W/m^2]\n"
+                                     "10/14/2018,00:00,-7.5\n"
+                                     "10/14/2018,17:59:00,-7999\n";
+    convert(dateAndClock, {Quantity::GSW});
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0].time, "2018-10-14 07:00");
+    EXPECT_EQ(rows.rows[0].values, std::vector<std::string>{"-7.5"});
+    EXPECT_EQ(rows.rows[1].time, "2018-10-15 00:59");
+    EXPECT_EQ(rows.rows[1].values, std::vector<std::string>{""});
+
+    rows.rows.clear();
+    const std::string yearDayClock = ",Year,DOY,CST,Direct Normal [W/m^2]\n"
+                                     "0,2019,319,0,1.5\n"
+                                     "0,2019,319,2359,2.5\n";
+    convert(yearDayClock, {Quantity::DIR});
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[0].time, "2019-11-15 06:00");
+    EXPECT_EQ(rows.rows[1].time, "2019-11-16 05:59");
+
+    // --utc-offset for a clock column without a zone in its name, and in place of the zone of its name.
+    rows.rows.clear();
+    convert("Date,Time,GHI\n2020-01-31,23:30,5\n", {Quantity::GSW}, {}, 5 * 60 + 30);
+    EXPECT_EQ(rows.rows.at(0).time, "2020-01-31 18:00");
+    EXPECT_EQ(header(yearDayClock, {}, -5 * 60).utcOffset, -5 * 60);
+    EXPECT_EQ(header(yearDayClock).timeSource, "columns 'Year', 'DOY' and 'CST', local standard time UTC-6");
+}
+
+TEST_F(Table, RefusesLocalTimesItCannotPlace) {
+    EXPECT_EQ(header_refusal("Date,Time,GHI\n2020-01-31,23:30,5\n"),
+              "1: the clock column 'Time' names no time zone (such as MST or CST): give the offset of the table's local "
+              "standard time with --utc-offset HOURS (east of UTC, e.g. -7)");
+    EXPECT_EQ(header_refusal("Date,GHI\n2020-01-31,5\n"),
+              "1: a date column without a clock column; name it with --column clock=NAME (the header has 'Date', 'GHI')");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"DATE,MST,GHI\n13/14/2018,00:00,1\n", "2: date '13/14/2018' is not MM/DD/YYYY or YYYY-MM-DD"},
+        {"DATE,MST,GHI\n10/14/2018,00:00:59,1\n",
+         "2: clock '00:00:59' is not HH:MM or HHMM from 00:00 to 23:59 (seconds, where given, must be 00: a row is one minute)"},
+        {"DATE,MST,GHI\n10/14/2018,2400,1\n",
+         "2: clock '2400' is not HH:MM or HHMM from 00:00 to 23:59 (seconds, where given, must be 00: a row is one minute)"},
+        {"Year,DOY,MST,GHI\n2018,366,0,1\n", "2: year '2018' and day of year '366' give no day from 1900 to 2099"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(refusal_of([&] { convert(text, {Quantity::GSW}); }), message);
 }
 
 }  // namespace
