@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/date_time.h"
 #include "core/line_set.h"
 #include "core/measurement_record.h"
 #include "core/settings.h"
-#include "input/date_time.h"
-#include "input/line_set_reader.h"
-#include "input/shared_work.h"
 #include "output/qc_output.h"
 #include "output/record_line_writer.h"
+#include "pipeline/line_set_reader.h"
+#include "pipeline/shared_work.h"
 #include "qc/counters.h"
 #include "textio/input_file.h"
 #include "textio/record_stream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/date_time.h"
+#include "core/date_time.h"
 #include "textio/console.h"
 
 namespace skyflag {

@@ -3,7 +3,7 @@
 // lines that hold whole line sets and lines that do not, over the ends of the blocks read ahead. The numbers of a
 // line whose record was processed ahead (its date and time taken from there) reach the run's line set later: by
 // the next line set, or when the file is closed.
-#include "input/read_ahead.h"
+#include "pipeline/read_ahead.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "input/read_ahead.h"
+#include "pipeline/read_ahead.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "input/date_time.h"
-#include "input/solar_position.h"
+#include "core/date_time.h"
 #include "qc/record_tests.h"
+#include "solar/solar_position.h"
 #include "textio/fatal_error.h"
 #include "textio/free_form_read.h"
 

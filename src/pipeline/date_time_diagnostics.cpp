@@ -1,4 +1,4 @@
-#include "input/date_time_diagnostics.h"
+#include "pipeline/date_time_diagnostics.h"
 
 #include "textio/free_form_read.h"
 #include "textio/free_form_write.h"

@@ -1,16 +1,16 @@
-#include "input/data_file.h"
+#include "pipeline/data_file.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "input/date_time_diagnostics.h"
-#include "input/line_set_reader.h"
-#include "input/output_names.h"
-#include "input/read_ahead.h"
-#include "input/scratch_date_file.h"
-#include "input/solar_position.h"
 #include "output/flag_summary.h"
+#include "pipeline/date_time_diagnostics.h"
+#include "pipeline/line_set_reader.h"
+#include "pipeline/output_names.h"
+#include "pipeline/read_ahead.h"
+#include "pipeline/scratch_date_file.h"
 #include "qc/record_tests.h"
+#include "solar/solar_position.h"
 #include "textio/fatal_error.h"
 #include "textio/free_form_read.h"
 #include "textio/free_form_write.h"

@@ -1,8 +1,8 @@
-#include "input/date_time.h"
+#include "core/date_time.h"
 
 #include <cmath>
 
-#include "input/wrapping_int.h"
+#include "core/wrapping_int.h"
 
 namespace skyflag {
 
