@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "core/date_time.h"
 #include "support/scratch_dir.h"
 #include "textio/fatal_error.h"
 
@@ -51,13 +52,12 @@ Reading read_all(const std::string& path, const Settings& settings, bool ahead) 
     try {
         while (readAhead.next() == LineSetOutcome::Read) {
             MeasurementRecord record;
-            RecordClock clock;
-            if (readAhead.take_date_and_time(record, clock)) {
+            if (readAhead.take_date_and_time(record)) {
                 reading.lineSets.emplace_back(record, std::nullopt);
                 ++reading.processedAhead;
             } else {
                 decode_date(settings, lineSet, record);
-                decode_time(settings, lineSet, record, clock);
+                decode_time(settings, lineSet, record);
                 reading.lineSets.emplace_back(record, lineSet);
             }
         }
