@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "fuzz_streams.h"
-#include "input/output_names.h"
+#include "pipeline/output_names.h"
 #include "run/run_driver.h"
 #include "textio/fatal_error.h"
 

@@ -5,18 +5,22 @@
 
 namespace skyflag {
 
-// The state of the record being processed: decoded date and time, solar geometry, the measured and derived
-// quantities, every limit the tests used, and the flags. Overwritten record by record; -9999.0 marks a missing
-// or rejected value. Fields carry the titles of the output columns; a title that is not a valid name is spelt
-// as noted beside its field. CosZ, TOASW, DIRn, PrsUsed, DTdn, DTup, NetIR, TcaseIR, GSWchk, SWdnTrk and SumSW
-// are working quantities of the tests and appear in no output column.
-struct MeasurementRecord {
-    // Date and time (decoding of the line set).
+// A record's date and time, as decoded from its line set.
+struct RecordDateTime {
     int32_t Date = 0;  // yyyymmdd
     int32_t Time = 0;  // hhmm
     int32_t year = 0, month = 0, day = 0;
     int32_t hr = 0, minit = 0;
+    double ncdxtim = 0.0;  // a real date's fraction of the day, as read with timtyp 3; 0 otherwise
+};
 
+// The state of the record being processed: decoded date and time, solar geometry, the measured and derived
+// quantities, every limit the tests used, and the flags. Overwritten record by record, every value set anew from
+// the record's own line set: nothing is taken over from the record before. -9999.0 marks a missing or rejected
+// value. Fields carry the titles of the output columns; a title that is not a valid name is spelt as noted beside
+// its field. CosZ, TOASW, DIRn, PrsUsed, DTdn, DTup, NetIR, TcaseIR, GSWchk, SWdnTrk and SumSW are working
+// quantities of the tests and appear in no output column.
+struct MeasurementRecord : RecordDateTime {
     // Solar geometry.
     double Z = 0.0;   // zenith angle, degrees
     double AU = 0.0;  // earth-sun distance, astronomical units
@@ -27,8 +31,7 @@ struct MeasurementRecord {
     double BESW = 0.0, GSW = 0.0, DIF = 0.0, DIR = 0.0, SWup = 0.0, LWdn = 0.0, LWup = 0.0;
     double Ta = 0.0, RH = 0.0, Prs = 0.0;
     double LWdTc = 0.0, LWdTd = 0.0, LWuTc = 0.0, LWuTd = 0.0;
-    double DIRn = 0.0;  // direct-normal reading; assigned only when the direct column holds direct-normal, so it
-                        // keeps its last value (from an earlier record) otherwise
+    double DIRn = 0.0;  // direct-normal reading; missing when the direct column holds the horizontal component
     double PrsUsed = 0.0;
 
     // Pyrgeometer-temperature and infrared-loss quantities.

@@ -11,13 +11,15 @@ double column_or_missing(const LineSet& lineSet, int32_t column) {
 
 void select_direct(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record) {
     const int32_t column = settings.a[3];
-    if (settings.dirflg != 0) {  // the column already holds the horizontal component; DIRn keeps its last value
+    if (settings.dirflg != 0) {  // the column already holds the horizontal component: no direct-normal reading
         const double horizontal = column_or_missing(lineSet, column);
         record.DIR = horizontal > settings.bdat ? horizontal : kMissing;
+        record.DIRn = kMissing;
         return;
     }
     if (column < 0) {
         record.DIR = kMissing;
+        record.DIRn = kMissing;
         return;
     }
     record.DIRn = lineSet.real(column);

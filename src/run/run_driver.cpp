@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "input/file_list.h"
-#include "input/shared_work.h"
 #include "output/flag_summary.h"
 #include "output/qc_output.h"
+#include "pipeline/file_list.h"
+#include "pipeline/shared_work.h"
 #include "run/command_line.h"
 #include "run/config_reader.h"
 #include "run/derive_settings.h"

@@ -109,6 +109,24 @@ TEST_F(DataFiles, InvalidTimeLayoutWithARealDateShowsTheDateColumn) {
               "\nPress Enter to Continue.\n");
 }
 
+// The day fraction shown is the record's own, read with its date: 0.49 is 49:00, past the next day.
+TEST_F(DataFiles, TimeOutOfRangeWithARealDateShowsItsDayFraction) {
+    config.lines[StationConfig::Numint] = "0";
+    config.lines[StationConfig::Numrel] = "1";
+    config.lines[StationConfig::Dattyp] = "2";
+    config.lines[StationConfig::DateColumns] = "1";
+    config.lines[StationConfig::Timtyp] = "3";
+    config.lines[StationConfig::TimeColumns] = "1";
+    const RunResult result = run({{"a.dat", "h1\nh2\n20160101.1200\n20160101.49\n20160101.1300\n"}}, "c\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.console.substr(result.console.find("  Problem")),
+              "  Problem reading time! date,time,timtyp,t1,t2:     20160102        2500\n"
+              "           3           1           0\n"
+              " X(D1),ncdxtim:    20160101.4900000        0.489999998360872     \n"
+              " continue (c), skip file (s), or end program (e)? \n");
+    EXPECT_EQ(line_count(dir.read("skyflag.all")), 1u + 2);
+}
+
 TEST_F(DataFiles, HourMinuteSecondTimesShowTheirPartsInTheDiagnostic) {
     config.lines[StationConfig::Timtyp] = "4";
     config.lines[StationConfig::TimeColumns] = "5";

@@ -63,7 +63,9 @@ TEST(ColumnSelection, DirectNormalIsProjectedOnTheHorizontal) {
     EXPECT_EQ(missing.DIRn, -998.0);
 }
 
-TEST(ColumnSelection, DirectNormalKeepsItsLastValueWhenNotAssigned) {
+// Without a direct-normal column the record has no direct-normal reading: nothing is left over from the record
+// before.
+TEST(ColumnSelection, DirectNormalIsMissingWhenNotReadFromItsColumn) {
     Settings s = site_settings();
     MeasurementRecord r = record_at(30.0);
     r.DIRn = 123.0;  // left by an earlier record
@@ -71,15 +73,16 @@ TEST(ColumnSelection, DirectNormalKeepsItsLastValueWhenNotAssigned) {
     s.a[3] = -1;  // direct-normal column switched off
     select_columns(s, line_set({}), r);
     EXPECT_EQ(r.DIR, kMissing);
-    EXPECT_EQ(r.DIRn, 123.0);
+    EXPECT_EQ(r.DIRn, kMissing);
 
+    r.DIRn = 123.0;
     s.a[3] = 3;
     s.dirflg = 1;  // the column holds the horizontal component
     Columns c;
     c.DIRn = 450.0;
     select_columns(s, line_set(c), r);
     EXPECT_EQ(r.DIR, 450.0);
-    EXPECT_EQ(r.DIRn, 123.0);
+    EXPECT_EQ(r.DIRn, kMissing);
 
     c.DIRn = -998.0;
     select_columns(s, line_set(c), r);

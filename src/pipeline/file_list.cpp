@@ -1,6 +1,6 @@
-#include "input/file_list.h"
+#include "pipeline/file_list.h"
 
-#include "input/data_file.h"
+#include "pipeline/data_file.h"
 #include "textio/free_form_read.h"
 
 namespace skyflag {

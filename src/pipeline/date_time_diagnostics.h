@@ -1,6 +1,8 @@
 #pragma once
 
-#include "input/date_time.h"
+#include "core/line_set.h"
+#include "core/measurement_record.h"
+#include "core/settings.h"
 #include "textio/console.h"
 
 namespace skyflag {
@@ -12,7 +14,7 @@ enum class OperatorChoice { NextRecord, SkipFile, EndRun };
 OperatorChoice ask_about_bad_date(Console& console, const Settings& settings, const LineSet& lineSet,
                                   const MeasurementRecord& record);
 OperatorChoice ask_about_bad_time(Console& console, const Settings& settings, const LineSet& lineSet,
-                                  const MeasurementRecord& record, const RecordClock& clock);
+                                  const MeasurementRecord& record);
 
 // A date or time layout outside 0..4: the first diagnostic line (with the previous record's values), then the
 // pause; the run ends.

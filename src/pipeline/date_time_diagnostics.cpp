@@ -1,4 +1,4 @@
-#include "input/date_time_diagnostics.h"
+#include "pipeline/date_time_diagnostics.h"
 
 #include "textio/free_form_read.h"
 #include "textio/free_form_write.h"
@@ -33,14 +33,13 @@ OperatorChoice ask_about_bad_date(Console& console, const Settings& s, const Lin
     return ask_operator(console);
 }
 
-OperatorChoice ask_about_bad_time(Console& console, const Settings& s, const LineSet& ls, const MeasurementRecord& r,
-                                  const RecordClock& clock) {
+OperatorChoice ask_about_bad_time(Console& console, const Settings& s, const LineSet& ls, const MeasurementRecord& r) {
     time_problem_line(console, s, r);
     if (s.timtyp == 4) {
         write_free(console, {" in time: ", ls.integer(s.t1)});
         write_free(console, {" hr,minit: ", r.hr, r.minit});
     }
-    if (s.dattyp == 2) write_free(console, {" X(D1),ncdxtim:", ls.real(s.d1), clock.ncdxtim});
+    if (s.dattyp == 2) write_free(console, {" X(D1),ncdxtim:", ls.real(s.d1), r.ncdxtim});
     return ask_operator(console);
 }
 

@@ -10,10 +10,9 @@ namespace skyflag {
 
 enum class Decoded { Accepted, OutOfRange, InvalidLayout };
 
-// The date and time state that outlives a record: the day fraction of a real date, and the date and time of
-// the last accepted record (never reset between data files).
+// The date and time of the last accepted record, against which the next one is put in order (never reset
+// between data files).
 struct RecordClock {
-    double ncdxtim = 0.0;
     int32_t lastDate = -9999;
     int32_t lastTime = -9999;
 };
@@ -22,8 +21,9 @@ struct RecordClock {
 // between 19000000 and 21000000.
 Decoded decode_date(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record);
 
-// Sets Time, hr and minit by timtyp, stepping to the next day (at most once) when the time of day reaches 24:00.
-Decoded decode_time(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record, RecordClock& clock);
+// Sets Time, hr and minit by timtyp, and ncdxtim (0 unless timtyp is 3), stepping to the next day (at most once)
+// when the time of day reaches 24:00.
+Decoded decode_time(const Settings& settings, const LineSet& lineSet, MeasurementRecord& record);
 
 // Drops a record not later than the last accepted one of the same date; an accepted record becomes the last.
 bool accept_in_order(const MeasurementRecord& record, RecordClock& clock);

@@ -1,4 +1,4 @@
-#include "input/date_time.h"
+#include "core/date_time.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,9 @@ TEST_P(DateAndTime, DecodeToDateAndTime) {
     for (int i = 0; i < 3; ++i) ls.IX[i + 1] = c.integers[i];
     ls.X[1] = c.real;
     MeasurementRecord r;
-    RecordClock clock;
     ASSERT_EQ(decode_date(s, ls, r), c.dateOutcome);
     if (c.dateOutcome == Decoded::Accepted) {
-        EXPECT_EQ(decode_time(s, ls, r, clock), c.timeOutcome);
+        EXPECT_EQ(decode_time(s, ls, r), c.timeOutcome);
         EXPECT_EQ(r.Time, c.Time);
     }
     EXPECT_EQ(r.Date, c.Date);
@@ -81,9 +80,8 @@ TEST(DateAndTime, SplitHourAndMinuteColumns) {
     LineSet ls;
     ls.IX[1] = 2012, ls.IX[2] = 12, ls.IX[3] = 31;  // year, month, day; hour 12 in IX(2), minute 31 in IX(3)
     MeasurementRecord r;
-    RecordClock clock;
     ASSERT_EQ(decode_date(s, ls, r), Decoded::Accepted);
-    ASSERT_EQ(decode_time(s, ls, r, clock), Decoded::Accepted);
+    ASSERT_EQ(decode_time(s, ls, r), Decoded::Accepted);
     EXPECT_EQ(r.Time, 1231);
     EXPECT_EQ(r.hr, 12);
     EXPECT_EQ(r.minit, 31);
@@ -96,22 +94,20 @@ TEST(DateAndTime, GarbageTimesWrapInsteadOfOverflowing) {
     ls.IX[2] = INT32_MAX;  // hour
     ls.IX[3] = INT32_MAX;  // minute
     MeasurementRecord r;
-    RecordClock clock;
     ASSERT_EQ(decode_date(s, ls, r), Decoded::Accepted);
-    EXPECT_EQ(decode_time(s, ls, r, clock), Decoded::OutOfRange);
+    EXPECT_EQ(decode_time(s, ls, r), Decoded::OutOfRange);
     s = layout(0, 2);
     ls.IX[3] = INT32_MIN;
-    EXPECT_EQ(decode_time(s, ls, r, clock), Decoded::OutOfRange);
+    EXPECT_EQ(decode_time(s, ls, r), Decoded::OutOfRange);
 }
 
 TEST(DateAndTime, LayoutsOutsideZeroToFourAreInvalid) {
     LineSet ls;
     MeasurementRecord r;
     r.Date = 20120315;
-    RecordClock clock;
     EXPECT_EQ(decode_date(layout(5, 0), ls, r), Decoded::InvalidLayout);
     EXPECT_EQ(r.Date, 20120315) << "the previous record's date stays for the diagnostic";
-    EXPECT_EQ(decode_time(layout(0, -1), ls, r, clock), Decoded::InvalidLayout);
+    EXPECT_EQ(decode_time(layout(0, -1), ls, r), Decoded::InvalidLayout);
 }
 
 TEST(DateAndTime, OrderCheckDropsRecordsNotLaterThanTheLastAccepted) {

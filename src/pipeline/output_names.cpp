@@ -1,4 +1,4 @@
-#include "input/output_names.h"
+#include "pipeline/output_names.h"
 
 namespace skyflag {
 

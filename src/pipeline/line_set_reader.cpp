@@ -1,4 +1,4 @@
-#include "input/line_set_reader.h"
+#include "pipeline/line_set_reader.h"
 
 #include <algorithm>
 #include <span>

@@ -12,11 +12,10 @@
 #include "core/line_set.h"
 #include "core/measurement_record.h"
 #include "core/settings.h"
-#include "input/date_time.h"
-#include "input/line_set_reader.h"
-#include "input/shared_work.h"
 #include "output/qc_output.h"
 #include "output/record_line_writer.h"
+#include "pipeline/line_set_reader.h"
+#include "pipeline/shared_work.h"
 #include "qc/counters.h"
 #include "textio/input_file.h"
 #include "textio/record_stream.h"
@@ -25,20 +24,17 @@ namespace skyflag {
 
 // The line sets of the data files, read ahead on both cores when the run has a helper. A data file is then read
 // ahead in blocks of lines, and every line that holds a whole line set by itself is taken as far as it goes on its
-// own: its numbers, and when its date and time decode, its record's solar position, tests and lines. The record
-// cycle takes the line sets in order: a line read ahead in that way gives its date and time, and once the cycle
-// has accepted its record, the counts of its tests and its lines; any other line (a line set spread over several
-// lines, null values, a slash, repeat counts, an unreadable number) is read by the same free-form read as without
-// read-ahead, from the lines read ahead, into the run's line set, and its record is decoded and tested by the
-// cycle. The numbers of a line processed ahead reach the run's line set only when the next line set is read, or
-// the data file is closed: the cycle does not read them. Without a helper, or for a data file that the run itself
-// writes while reading it, every line set is read straight from the file.
+// own: its numbers, and when its record tests (qc_record), the record's lines. The record cycle takes the line
+// sets in order: a line read ahead in that way gives its record's date and time, and once the cycle has accepted
+// the record, the counts of its tests and its lines; any other line (a line set spread over several lines, null
+// values, a slash, repeat counts, an unreadable number) is read by the same free-form read as without read-ahead,
+// from the lines read ahead, into the run's line set, and its record is tested by the cycle. The numbers of a line
+// processed ahead reach the run's line set only when the next line set is read, or the data file is closed: the
+// cycle does not read them. Without a helper, or for a data file that the run itself writes while reading it,
+// every line set is read straight from the file.
 //
-// Either way everything comes out the same: the numbers, date and time of a line that holds a whole line set
-// depend on that line alone, and so do its solar position, tests and lines, since every value the tests use is
-// set anew for each record from its line set, date, time and solar position. (The one value a record takes over
-// from the one before, the direct-normal reading DIRn when its column is not direct-normal, is then 0 or the
-// missing marker, and never exceeds the top-of-atmosphere irradiance it is compared with.)
+// Either way everything comes out the same: the numbers of a line that holds a whole line set depend on that line
+// alone, and a record's results on its line set alone, whichever record the thread's record held before.
 class ReadAhead {
 public:
     ReadAhead(const Settings& settings, SharedWork& work, const RecordLineWriter& writer);
@@ -55,9 +51,9 @@ public:
 
     // As read_line_set on the data file, into the run's line set.
     LineSetOutcome next();
-    // Sets the record's date and time (and the clock's day fraction of a real date) as decode_date and
-    // decode_time set them, when the last line set was processed ahead (they are then valid); false when it was not.
-    bool take_date_and_time(MeasurementRecord& record, RecordClock& clock) const;
+    // Sets the record's date and time as qc_record set them, when the record of the last line set was tested
+    // ahead; false when it was not.
+    bool take_date_and_time(MeasurementRecord& record) const;
     // For the accepted record of the last line set: adds the counts of its tests and gives its lines (valid up to
     // the next line set) when it was processed ahead; false when it was not.
     bool take_processed(FileCounters& counters, std::string_view& perFileLine, std::string_view& combinedLine) const;
@@ -76,11 +72,10 @@ private:
     // What a line read ahead gave.
     struct LineResults {
         bool whole = false;      // the line holds a whole line set, read into the numbers
-        bool processed = false;  // and its record was dated, tested and its lines made
+        bool processed = false;  // and its record was tested and its lines made
         std::array<int32_t, kMaxColumns> integers;
         std::array<double, kMaxColumns> reals;
-        int32_t Date = 0, Time = 0, year = 0, month = 0, day = 0, hr = 0, minit = 0;  // its date and time
-        double ncdxtim = 0.0;
+        RecordDateTime dateTime;  // of its record
         RecordCounts counts;
         std::size_t perFileEnd = 0, combinedEnd = 0;  // of its lines in the piece's
     };
@@ -93,6 +88,7 @@ private:
     };
 
     // What a thread works with on the lines of a piece: their copy, and a line set, record, counters and format.
+    // Its record holds whatever line the thread tested last.
     struct alignas(64) Scratch {
         explicit Scratch(const Settings& settings) : format(settings) {}
 

@@ -1,8 +1,8 @@
-#include "input/date_time.h"
+#include "core/date_time.h"
 
 #include <cmath>
 
-#include "input/wrapping_int.h"
+#include "core/wrapping_int.h"
 
 namespace skyflag {
 
@@ -108,9 +108,10 @@ Decoded decode_date(const Settings& s, const LineSet& ls, MeasurementRecord& r) 
     return Decoded::Accepted;
 }
 
-Decoded decode_time(const Settings& s, const LineSet& ls, MeasurementRecord& r, RecordClock& clock) {
+Decoded decode_time(const Settings& s, const LineSet& ls, MeasurementRecord& r) {
     int32_t minutesOfDay = 0;
     bool nextDay = false;
+    r.ncdxtim = 0.0;
     switch (s.timtyp) {
         case 0:
             r.Time = ls.integer(s.t1);
@@ -132,8 +133,8 @@ Decoded decode_time(const Settings& s, const LineSet& ls, MeasurementRecord& r, 
             nextDay = r.Time > 2359;
             break;
         case 3: {
-            clock.ncdxtim = ls.real(s.d1) - r.Date;
-            const int32_t v = round_to_int32(clock.ncdxtim * 10000);
+            r.ncdxtim = ls.real(s.d1) - r.Date;
+            const int32_t v = round_to_int32(r.ncdxtim * 10000);
             minutesOfDay = (v - (v / 100) * 100) + (v / 100) * 60;
             set_time(r, minutesOfDay);
             nextDay = minutesOfDay >= 1440 || r.Time > 2359;

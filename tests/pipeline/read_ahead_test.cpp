@@ -3,12 +3,13 @@
 // lines that hold whole line sets and lines that do not, over the ends of the blocks read ahead. The numbers of a
 // line whose record was processed ahead (its date and time taken from there) reach the run's line set later: by
 // the next line set, or when the file is closed.
-#include "input/read_ahead.h"
+#include "pipeline/read_ahead.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include "core/date_time.h"
 #include "support/scratch_dir.h"
 #include "textio/fatal_error.h"
 
@@ -51,13 +52,12 @@ Reading read_all(const std::string& path, const Settings& settings, bool ahead) 
     try {
         while (readAhead.next() == LineSetOutcome::Read) {
             MeasurementRecord record;
-            RecordClock clock;
-            if (readAhead.take_date_and_time(record, clock)) {
+            if (readAhead.take_date_and_time(record)) {
                 reading.lineSets.emplace_back(record, std::nullopt);
                 ++reading.processedAhead;
             } else {
                 decode_date(settings, lineSet, record);
-                decode_time(settings, lineSet, record, clock);
+                decode_time(settings, lineSet, record);
                 reading.lineSets.emplace_back(record, lineSet);
             }
         }

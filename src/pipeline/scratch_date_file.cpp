@@ -1,4 +1,4 @@
-#include "input/scratch_date_file.h"
+#include "pipeline/scratch_date_file.h"
 
 #include "textio/fatal_error.h"
 #include "textio/fixed_layout.h"

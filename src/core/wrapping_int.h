@@ -15,7 +15,5 @@ inline int32_t wrap_sub(int32_t a, int32_t b) {
 inline int32_t wrap_mul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
-// Division truncated toward zero; INT32_MIN / -1 wraps to INT32_MIN.
-inline int32_t wrap_div(int32_t a, int32_t b) { return (b == -1) ? wrap_sub(0, a) : a / b; }
 
 }  // namespace skyflag

@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "input/date_time.h"
+#include "core/date_time.h"
 #include "core/line_set.h"
-#include "input/read_ahead.h"
-#include "input/shared_work.h"
-#include "output/qc_output.h"
-#include "output/record_line_writer.h"
-#include "qc/counters.h"
-#include "textio/stop_signals.h"
 #include "core/measurement_record.h"
 #include "core/settings.h"
+#include "output/qc_output.h"
+#include "output/record_line_writer.h"
+#include "pipeline/read_ahead.h"
+#include "pipeline/shared_work.h"
+#include "qc/counters.h"
 #include "textio/console.h"
 #include "textio/output_file.h"
 #include "textio/record_stream.h"
+#include "textio/stop_signals.h"
 
 namespace skyflag {
 

@@ -1,12 +1,10 @@
-#include "input/read_ahead.h"
+#include "pipeline/read_ahead.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "input/date_time.h"
-#include "input/solar_position.h"
-#include "qc/record_tests.h"
+#include "engine/record_qc.h"
 #include "textio/fatal_error.h"
 #include "textio/free_form_read.h"
 
@@ -49,30 +47,17 @@ std::string_view ReadAhead::Block::line(std::size_t i) const {
     return std::string_view(text).substr(begin, ends[i] - begin);
 }
 
-// The record of a line that holds a whole line set, as the record cycle makes it from the line set (the
-// thread's, whose columns beyond the numbers read are never set, as in the run's): the date and time, the solar
-// position, the tests (their counts kept) and the lines. False when the date or the time does not decode, which
-// the cycle handles. The thread's record takes each line's date, time, position and cleared flags, and the tests
-// set every other value they use anew.
+// The record of a line that holds a whole line set, tested as the record cycle tests it but ahead of its order,
+// from the thread's line set (whose columns beyond the numbers read are never set, as in the run's): its date and
+// time and the counts of its tests kept, its lines made. False when it does not test (a date or time out of range,
+// an invalid layout): the cycle then tests it again itself and handles that.
 bool ReadAhead::Block::process(Scratch& scratch, LineResults& results, RecordLineWriter::Lines& lines) const {
     MeasurementRecord& record = scratch.record;
-    RecordClock clock;
-    if (decode_date(settings, scratch.lineSet, record) != Decoded::Accepted ||
-        decode_time(settings, scratch.lineSet, record, clock) != Decoded::Accepted) {
+    scratch.counters.reset();
+    if (qc_record(settings, scratch.lineSet, record, scratch.counters, nullptr) != RecordVerdict::Tested) {
         return false;
     }
-    results.Date = record.Date;
-    results.Time = record.Time;
-    results.year = record.year;
-    results.month = record.month;
-    results.day = record.day;
-    results.hr = record.hr;
-    results.minit = record.minit;
-    results.ncdxtim = clock.ncdxtim;
-    compute_solar_position(settings, record);
-    record.qc.fill(0);
-    scratch.counters.reset();
-    run_record_tests(settings, scratch.lineSet, record, scratch.counters);
+    results.dateTime = record;
     for (int c = 0; c < kCounterCount; ++c) results.counts[c] = static_cast<uint8_t>(scratch.counters.count[c]);
     writer.append(record, scratch.lineSet, scratch.format, lines);
     return true;
@@ -220,16 +205,9 @@ LineSetOutcome ReadAhead::next() {
     return LineSetOutcome::Read;
 }
 
-bool ReadAhead::take_date_and_time(MeasurementRecord& record, RecordClock& clock) const {
+bool ReadAhead::take_date_and_time(MeasurementRecord& record) const {
     if (last_ == nullptr) return false;
-    record.Date = last_->Date;
-    record.Time = last_->Time;
-    record.year = last_->year;
-    record.month = last_->month;
-    record.day = last_->day;
-    record.hr = last_->hr;
-    record.minit = last_->minit;
-    if (settings_.timtyp == 3) clock.ncdxtim = last_->ncdxtim;
+    static_cast<RecordDateTime&>(record) = last_->dateTime;
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/file_list.h"
+#include "pipeline/file_list.h"
 
 namespace skyflag {
 

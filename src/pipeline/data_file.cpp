@@ -1,16 +1,15 @@
-#include "input/data_file.h"
+#include "pipeline/data_file.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "input/date_time_diagnostics.h"
-#include "input/line_set_reader.h"
-#include "input/output_names.h"
-#include "input/read_ahead.h"
-#include "input/scratch_date_file.h"
-#include "input/solar_position.h"
+#include "engine/record_qc.h"
 #include "output/flag_summary.h"
-#include "qc/record_tests.h"
+#include "pipeline/date_time_diagnostics.h"
+#include "pipeline/line_set_reader.h"
+#include "pipeline/output_names.h"
+#include "pipeline/read_ahead.h"
+#include "pipeline/scratch_date_file.h"
 #include "textio/fatal_error.h"
 #include "textio/free_form_read.h"
 #include "textio/free_form_write.h"
@@ -52,8 +51,9 @@ private:
     void prepare_per_file_output();
     void open_per_file_output(const std::string& nameField, bool announce);
     FileOutcome record_cycle();
-    Verdict decode_record();
-    void process_record();
+    Verdict take_record();
+    RecordVerdict tested_record();
+    void write_record();
     void finish();
     void end_early();
 
@@ -116,43 +116,42 @@ void DataFileRun::prepare_per_file_output() {
     if (!outputPending_) open_per_file_output(name_from_entry(entry_, extension_), false);
 }
 
-// Decodes the date and the time (or takes them from the reading ahead); a value out of range is put to the
-// operator, an invalid layout ends the run, and a record not later than the last accepted one is dropped.
-Verdict DataFileRun::decode_record() {
-    MeasurementRecord& r = st_.record;
-    if (st_.readAhead.take_date_and_time(r, st_.clock)) {
-        return accept_in_order(r, st_.clock) ? Verdict::Accepted : Verdict::Dropped;
+// The record of the line set: a record not later than the last accepted one is dropped, a date or time out of
+// range is put to the operator, an invalid layout ends the run.
+Verdict DataFileRun::take_record() {
+    const MeasurementRecord& r = st_.record;
+    switch (tested_record()) {
+        case RecordVerdict::Tested: return Verdict::Accepted;
+        case RecordVerdict::NotInOrder: return Verdict::Dropped;
+        case RecordVerdict::DateOutOfRange: return verdict_of(ask_about_bad_date(console_, s_, st_.lineSet, r));
+        case RecordVerdict::TimeOutOfRange: return verdict_of(ask_about_bad_time(console_, s_, st_.lineSet, r));
+        case RecordVerdict::InvalidDateLayout: report_invalid_date_layout(console_, s_, r); break;
+        case RecordVerdict::InvalidTimeLayout: report_invalid_time_layout(console_, s_, st_.lineSet, r); break;
     }
-    const Decoded date = decode_date(s_, st_.lineSet, r);
-    if (date == Decoded::InvalidLayout) {
-        report_invalid_date_layout(console_, s_, r);
-        return Verdict::RunEnds;
-    }
-    if (date == Decoded::OutOfRange) return verdict_of(ask_about_bad_date(console_, s_, st_.lineSet, r));
-    const Decoded time = decode_time(s_, st_.lineSet, r, st_.clock);
-    if (time == Decoded::InvalidLayout) {
-        report_invalid_time_layout(console_, s_, st_.lineSet, r);
-        return Verdict::RunEnds;
-    }
-    if (time == Decoded::OutOfRange) return verdict_of(ask_about_bad_time(console_, s_, st_.lineSet, r, st_.clock));
-    return accept_in_order(r, st_.clock) ? Verdict::Accepted : Verdict::Dropped;
+    return Verdict::RunEnds;
 }
 
-// An accepted record: its dated output opened if still pending, its solar position, its tests, its lines (all
-// but the opening done already when the line was read ahead).
-void DataFileRun::process_record() {
-    MeasurementRecord& r = st_.record;
+// The record tested when its line was read ahead, put in order now (its counts and lines are taken once it is
+// written); otherwise the record tested now, in order, its counts added.
+RecordVerdict DataFileRun::tested_record() {
+    if (!st_.readAhead.take_date_and_time(st_.record)) {
+        return qc_record(s_, st_.lineSet, st_.record, st_.counters, &st_.clock);
+    }
+    return accept_in_order(st_.record, st_.clock) ? RecordVerdict::Tested : RecordVerdict::NotInOrder;
+}
+
+// An accepted record: its dated output opened if still pending, its lines (and the counts of its tests, when it
+// was tested ahead).
+void DataFileRun::write_record() {
     if (outputPending_) {
         outputPending_ = false;
-        open_per_file_output(name_from_date(date_text_through_scratch_file(r.Date), extension_), true);
+        open_per_file_output(name_from_date(date_text_through_scratch_file(st_.record.Date), extension_), true);
     }
     std::string_view perFileLine, combinedLine;
     if (st_.readAhead.take_processed(st_.counters, perFileLine, combinedLine)) {
         out_.lines.write(perFile_.get(), perFileLine, combinedLine);
     } else {
-        compute_solar_position(s_, r);
-        run_record_tests(s_, st_.lineSet, r, st_.counters);
-        out_.lines.write(perFile_.get(), r, st_.lineSet, out_.format);
+        out_.lines.write(perFile_.get(), st_.record, st_.lineSet, out_.format);
     }
     ++control_.currentRecords;
 }
@@ -162,9 +161,8 @@ FileOutcome DataFileRun::record_cycle() {
         if (control_.stop.made()) return FileOutcome::Stopped;
         if (st_.readAhead.next() == LineSetOutcome::EndOfFile) return FileOutcome::Finished;
         st_.counters.bump(totn);
-        st_.record.qc.fill(0);
-        switch (decode_record()) {
-            case Verdict::Accepted: process_record(); break;
+        switch (take_record()) {
+            case Verdict::Accepted: write_record(); break;
             case Verdict::Dropped: break;
             case Verdict::FileEnds: return FileOutcome::Finished;
             case Verdict::RunEnds: return FileOutcome::RunEnded;

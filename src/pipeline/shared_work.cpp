@@ -1,4 +1,4 @@
-#include "input/shared_work.h"
+#include "pipeline/shared_work.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "input/solar_position.h"
+#include "solar/solar_position.h"
 
 #include "solar/solar_ephemeris.h"
 

@@ -1,7 +1,7 @@
 // Work shared with the helper thread: every piece of every job is done once, and what it wrote is there when the
 // run's thread has finished it, piece by piece or the whole job; jobs are handed over again and again, several at
 // a time, as the reading ahead does. Without a helper the same comes out on the run's thread.
-#include "input/shared_work.h"
+#include "pipeline/shared_work.h"
 
 #include <gtest/gtest.h>
 
