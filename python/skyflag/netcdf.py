@@ -9,6 +9,8 @@ import pandas as pd
 from . import _engine
 
 FLUX = "W m-2"
+FILL = -9999.0  # the fill value of the real variables, the program's missing marker
+FLAG_FILL = -128  # of a flag that could not be read
 SW_DOWN = "surface_downwelling_shortwave_flux_in_air"
 
 # Record column: (CF standard name or None, units, long name).
@@ -125,17 +127,18 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None):
         names[column] = name
     for column, name in names.items():
         values = result[column].to_numpy()
+        encoding = {"_FillValue": FILL}
         if column in FLAGS:
-            attributes = _flag_attributes(column, values.dtype if values.dtype.kind == "i" else np.int8)
-            if values.dtype.kind != "i":
-                attributes["_FillValue"] = np.int8(-128)
-                values = np.where(np.isnan(values), -128, values).astype(np.int8)
+            attributes = _flag_attributes(column, np.int8)
+            encoding = {"_FillValue": None} if values.dtype.kind == "i" else {"_FillValue": FLAG_FILL}
+            values = np.where(np.isnan(values), FLAG_FILL, values).astype(np.int8) if values.dtype.kind == "f" \
+                else values.astype(np.int8)
         elif column in QUANTITIES or column in _engine_limit_titles():
             attributes = _value_attributes(column)
         else:
             attributes = {"long_name": f"extra input column {column}"}
         attributes["coordinates"] = "lat lon alt"
-        variables[name] = xr.Variable(("time",), values, attributes)
+        variables[name] = xr.Variable(("time",), values, attributes, encoding)
     for flag, (_, quantities, _) in FLAGS.items():
         for quantity in quantities:
             if flag in names and quantity in names:
@@ -153,6 +156,9 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None):
     })
     dataset["time"].encoding.update({"units": "minutes since 1970-01-01 00:00:00", "calendar": "standard",
                                      "dtype": "int64"})
+    for coordinate in ("lat", "lon"):
+        dataset[coordinate].encoding["_FillValue"] = None
+    dataset["alt"].encoding["_FillValue"] = FILL
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     dataset.attrs = {
         "Conventions": "CF-1.10, ACDD-1.3",

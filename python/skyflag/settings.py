@@ -89,7 +89,9 @@ class Settings:
 
     def write(self, path):
         """Writes a configuration file that the run (and Settings.read) reads back to these settings: each entry
-        on its line, its values first, then its name. The file is replaced only once it is complete."""
+        on its line, its values first, then its name. As in any configuration, the date and time columns that the
+        layouts do not read (d2 and d3, t2) are not written, and read back as 0. The file is replaced only once it
+        is complete."""
         text = "\r\n".join(self._lines()) + "\r\n"
         path = os.fspath(path)
         folder = os.path.dirname(os.path.abspath(path))
