@@ -42,6 +42,7 @@ bench: build
 	bench/plot-year $(BUILD)/skyflag
 	bench/import-year $(BUILD)/skyflag-import $(BUILD)/skyflag
 	bench/batch $(BUILD)/skyflag
+	bench/python-qc $(BUILD)
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps
