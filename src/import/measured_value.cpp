@@ -3,18 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "import/text_words.h"
+
 namespace skyflag {
 
 namespace {
 
 constexpr double kMissingAtOrBelow = -999.0;
 constexpr std::size_t kMostDigits = 30;
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
 
 bool equals_ignoring_case(std::string_view text, std::string_view lowerCase) {
     if (text.size() != lowerCase.size()) return false;

@@ -7,7 +7,6 @@ namespace skyflag {
 
 namespace {
 
-constexpr int64_t kMinutesPerDay = 1440;
 
 // Reads exactly `count` digits at text[at...]; advances `at`.
 std::optional<int> digits(std::string_view text, std::size_t& at, std::size_t count) {

@@ -12,6 +12,9 @@ struct CivilMinute {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
 };
 
+// The minutes of a day.
+inline constexpr int kMinutesPerDay = 1440;
+
 // Minutes since 1970-01-01 00:00 UTC: the one key by which times are compared and shifted.
 using UtcMinute = int64_t;
 

@@ -17,7 +17,8 @@ struct BsrnMinute {
     std::optional<int> shortwaveUp, longwaveUp;
 };
 
-// A station-to-archive file written by the published column layout: LR0001, an LR0002 to be skipped, LR0004 with
+// A station-to-archive file written by the published column layout, each line ending where its last number ends
+// (LR0100 lines of 54 and 74 characters, LR0300 lines of 77): LR0001, an LR0002 to be skipped, LR0004 with
 // its coordinates and horizon, LR0100 with two lines a minute, LR0300 for the minutes that have upward values.
 struct BsrnText {
     int station = 12, month = 6, year = 2016;
@@ -50,10 +51,10 @@ struct BsrnText {
         if (basic) {
             line("*U0100");
             for (const BsrnMinute& m : minutes) {
-                std::snprintf(buffer, sizeof buffer, "%3d %5d %6d%6.1f%5d%5d%7d%6.1f%5d%5d", m.day, m.minute, m.global,
+                std::snprintf(buffer, sizeof buffer, "%3d%5d%7d%6.1f%5d%5d%7d%6.1f%5d%5d", m.day, m.minute, m.global,
                               0.0, m.global, m.global, m.direct, 0.0, m.direct, m.direct);
                 line(buffer);
-                std::snprintf(buffer, sizeof buffer, "%10s%6d%6.1f%5d%5d%7d%6.1f%5d%5d%9.1f%6.1f%5d", "", m.diffuse, 0.0,
+                std::snprintf(buffer, sizeof buffer, "%8s%7d%6.1f%5d%5d%7d%6.1f%5d%5d%9.1f%6.1f%5d", "", m.diffuse, 0.0,
                               m.diffuse, m.diffuse, m.longwaveDown, 0.0, m.longwaveDown, m.longwaveDown, m.temperature,
                               m.humidity, m.pressure);
                 line(buffer);
@@ -65,7 +66,7 @@ struct BsrnText {
             line("*U0300");
             for (const BsrnMinute& m : minutes) {
                 if (!m.shortwaveUp) continue;
-                std::snprintf(buffer, sizeof buffer, " %2d %5d %6d%6.1f%5d%4d%7d%6.1f%5d%5d%7d%6.1f%5d%6d", m.day,
+                std::snprintf(buffer, sizeof buffer, "%3d%5d%7d%6.1f%5d%4d%7d%6.1f%5d%5d%7d%6.1f%5d%6d", m.day,
                               m.minute, *m.shortwaveUp, 0.0, *m.shortwaveUp, 0, *m.longwaveUp, 0.0, *m.longwaveUp,
                               *m.longwaveUp, 0, 0.0, 0, 0);
                 line(buffer);

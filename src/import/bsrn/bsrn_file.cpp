@@ -1,17 +1,16 @@
 #include "import/bsrn/bsrn_file.h"
 
 #include <array>
-#include <charconv>
 
 #include "import/import_error.h"
 #include "import/measured_value.h"
+#include "import/text_words.h"
 #include "import/utc_minute.h"
 
 namespace skyflag {
 
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
 constexpr int kMostMinutes = 31 * kMinutesPerDay;
 
 constexpr std::array<Quantity, 9> kColumns = {Quantity::GSW,  Quantity::DIF,  Quantity::DIR,
@@ -20,23 +19,33 @@ constexpr std::array<Quantity, 9> kColumns = {Quantity::GSW,  Quantity::DIF,  Qu
 constexpr std::size_t kColumnCount = kColumns.size();
 std::size_t column_of(Quantity q) { return static_cast<std::size_t>(number_of(q) - 1); }
 
-// A value field of a fixed-column line: [begin, end), 0-based.
+// A value field of a fixed-column line: [begin, end), 0-based. The published layout gives every field a last
+// column; a field runs from the end of the one before. A line ends where its last number ends, so a line may stop
+// short of a field's end, and a field beyond the line's end is blank: missing.
 struct Field {
     std::size_t begin, end;
     Quantity quantity;
     const char* name;
 };
-constexpr std::array<Field, 2> kBasicLine1 = {{{10, 16, Quantity::GSW, "global mean"},
-                                               {32, 39, Quantity::DIR, "direct mean"}}};
-constexpr std::array<Field, 5> kBasicLine2 = {{{10, 16, Quantity::DIF, "diffuse mean"},
-                                               {32, 39, Quantity::LWdn, "downward longwave mean"},
-                                               {55, 64, Quantity::Ta, "air temperature"},
-                                               {64, 70, Quantity::RH, "relative humidity"},
-                                               {70, 75, Quantity::Prs, "pressure"}}};
-constexpr std::array<Field, 2> kUpwardLine = {{{10, 16, Quantity::SWup, "upward shortwave mean"},
-                                               {31, 38, Quantity::LWup, "upward longwave mean"}}};
-constexpr std::size_t kBasicLine1Length = 55, kBasicLine2Length = 75, kUpwardLineLength = 78;
+// The day of month and the minute of day begin every line with a time.
+constexpr std::size_t kDayEnd = 3, kMinuteEnd = 8;
+// LR0100, first line of a minute: day, minute, then mean, deviation, minimum and maximum of global and direct.
+constexpr std::array<Field, 2> kBasicLine1 = {{{8, 15, Quantity::GSW, "global mean"},
+                                               {31, 38, Quantity::DIR, "direct mean"}}};
+// Second line: blank up to the diffuse and downward longwave groups, then air temperature, humidity, pressure.
+constexpr std::array<Field, 5> kBasicLine2 = {{{8, 15, Quantity::DIF, "diffuse mean"},
+                                               {31, 38, Quantity::LWdn, "downward longwave mean"},
+                                               {54, 63, Quantity::Ta, "air temperature"},
+                                               {63, 69, Quantity::RH, "relative humidity"},
+                                               {69, 74, Quantity::Prs, "pressure"}}};
+// LR0300: day, minute, then the groups of upward shortwave, upward longwave and net radiation.
+constexpr std::array<Field, 2> kUpwardLine = {{{8, 15, Quantity::SWup, "upward shortwave mean"},
+                                               {30, 37, Quantity::LWup, "upward longwave mean"}}};
+constexpr std::size_t kBasicLine1Width = 54, kBasicLine2Width = 74, kUpwardLineWidth = 77;
 constexpr int kCoordinateLine = 6;  // of LR0004
+// The characters of a record header a message quotes: never more, as the header records hold staff names,
+// addresses and e-mails, which no message repeats.
+constexpr std::size_t kQuotedHeader = 6;
 
 enum Mark : uint8_t { Basic = 1, Upward = 2 };
 
@@ -45,10 +54,8 @@ std::string_view field_text(std::string_view line, std::size_t begin, std::size_
     return line.substr(begin, end - begin);
 }
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+std::string columns_text(std::size_t begin, std::size_t end) {
+    return "columns " + std::to_string(begin + 1) + "-" + std::to_string(end);
 }
 
 // One file being read: the logical record in progress and the line within it.
@@ -63,13 +70,13 @@ public:
 
 private:
     [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
-    int whole_number(std::string_view line, std::size_t begin, std::size_t end, const char* what) const;
+    int whole_field(std::string_view line, std::size_t begin, std::size_t end, const char* what) const;
     int record_number(std::string_view line) const;
     void end_record();
     void station_line(std::string_view line);
     void coordinate_line(std::string_view line);
-    std::size_t minute_index(std::string_view line, std::size_t dayBegin, Mark mark);
-    void store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t length);
+    std::size_t minute_index(std::string_view line, Mark mark);
+    void store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t width);
 
     LineReader& in_;
     std::vector<FieldText>& values_;
@@ -81,30 +88,31 @@ private:
     std::size_t basicMinute_ = 0;  // of the LR0100 line pair in progress
 };
 
-int BsrnParser::whole_number(std::string_view line, std::size_t begin, std::size_t end, const char* what) const {
-    const std::string_view text = trimmed(field_text(line, begin, end));
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        refuse(std::string(what) + " in columns " + std::to_string(begin + 1) + "-" + std::to_string(end) +
-               " is not a whole number: " + quote(field_text(line, begin, end)));
+int BsrnParser::whole_field(std::string_view line, std::size_t begin, std::size_t end, const char* what) const {
+    const auto value = whole_number(trimmed(field_text(line, begin, end)));
+    if (!value) {
+        refuse(std::string(what) + " in " + columns_text(begin, end) + " is not a whole number: " +
+               quote(field_text(line, begin, end)));
     }
-    return value;
+    return *value;
 }
 
 // "*U0100" or "*C0100" gives 100.
 int BsrnParser::record_number(std::string_view line) const {
     const std::string_view id = trimmed(line);
-    if (id.size() != 6 || (id[1] != 'U' && id[1] != 'C')) {
-        refuse(quote(line) + " is not a logical-record header (*U followed by 4 digits, or *C)");
+    const bool digits = id.size() == 6 && id.find_first_not_of("0123456789", 2) == std::string_view::npos;
+    const auto number = digits && (id[1] == 'U' || id[1] == 'C') ? whole_number(id.substr(2)) : std::nullopt;
+    if (!number) {
+        refuse(quote(line.substr(0, kQuotedHeader)) + (line.size() > kQuotedHeader ? "..." : "") +
+               " is not a logical-record header (*U or *C, then 4 digits)");
     }
-    return whole_number(id, 2, 6, "logical-record number");
+    return *number;
 }
 
 void BsrnParser::station_line(std::string_view line) {
-    info_.station = whole_number(line, 0, 3, "station number");
-    info_.month = whole_number(line, 3, 6, "month");
-    info_.year = whole_number(line, 7, 11, "year");
+    info_.station = whole_field(line, 0, 3, "station number");
+    info_.month = whole_field(line, 3, 6, "month");
+    info_.year = whole_field(line, 6, 11, "year");
     if (info_.month < 1 || info_.month > 12) refuse("month " + std::to_string(info_.month) + " is not 1 to 12");
     if (info_.year < kFirstYear || info_.year > kLastYear) {
         refuse("year " + std::to_string(info_.year) + " lies outside " + std::to_string(kFirstYear) + " to " +
@@ -121,7 +129,8 @@ void BsrnParser::coordinate_line(std::string_view line) {
         const std::size_t end = at == std::string_view::npos ? at : line.find(' ', at);
         const MeasuredValue v = read_measured_value(at == std::string_view::npos ? std::string_view() : line.substr(at, end - at));
         if (v.kind != MeasuredValue::Kind::Number) {
-            refuse("LR0004 line 6 must give latitude + 90, longitude + 180 and altitude, not " + quote(line));
+            refuse("LR0004 line 6 must start with latitude + 90, longitude + 180 and altitude (the line is not quoted: "
+                   "the station description may hold addresses)");
         }
         number = v.value;
         at = end;
@@ -132,11 +141,11 @@ void BsrnParser::coordinate_line(std::string_view line) {
     info_.site = {numbers[0] - 90.0, numbers[1] - 180.0, numbers[2]};
 }
 
-// The minute of the month a line is for: day of month at [dayBegin, 3), minute of day at [4, 9).
-std::size_t BsrnParser::minute_index(std::string_view line, std::size_t dayBegin, Mark mark) {
+// The minute of the month a line is for.
+std::size_t BsrnParser::minute_index(std::string_view line, Mark mark) {
     if (info_.month == 0) refuse("measurements before the month is known (LR0001)");
-    const int day = whole_number(line, dayBegin, 3, "day of month");
-    const int minute = whole_number(line, 4, 9, "minute of day");
+    const int day = whole_field(line, 0, kDayEnd, "day of month");
+    const int minute = whole_field(line, kDayEnd, kMinuteEnd, "minute of day");
     if (day < 1 || day > days_in_month(info_.year, info_.month)) {
         refuse("day " + std::to_string(day) + " is not a day of " + std::to_string(info_.year) + "-" +
                std::to_string(info_.month));
@@ -150,16 +159,16 @@ std::size_t BsrnParser::minute_index(std::string_view line, std::size_t dayBegin
     return index;
 }
 
-void BsrnParser::store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t length) {
-    if (line.size() < length) {
-        refuse("line of " + std::to_string(line.size()) + " characters; this record's lines hold " +
-               std::to_string(length));
+void BsrnParser::store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t width) {
+    if (line.size() > width && !trimmed(line.substr(width)).empty()) {
+        refuse("text after column " + std::to_string(width) + ", where this record's lines end: " +
+               quote(line.substr(width)));
     }
     for (const Field& field : fields) {
         const MeasuredValue v = read_measured_value(field_text(line, field.begin, field.end));
         if (v.kind == MeasuredValue::Kind::NotANumber) {
-            refuse(std::string(field.name) + " in columns " + std::to_string(field.begin + 1) + "-" +
-                   std::to_string(field.end) + " is not a number: " + quote(v.text));
+            refuse(std::string(field.name) + " in " + columns_text(field.begin, field.end) + " is not a number: " +
+                   quote(v.text));
         }
         // Temperature and humidity also mark a missing value as -99.9.
         const bool missing = v.kind == MeasuredValue::Kind::Missing || (v.value == -99.9 && (field.quantity == Quantity::Ta ||
@@ -197,12 +206,12 @@ BsrnFileInfo BsrnParser::parse() {
         } else if (record_ == 4 && lineInRecord_ == kCoordinateLine) {
             coordinate_line(line);
         } else if (record_ == 100 && lineInRecord_ % 2 == 1) {
-            basicMinute_ = minute_index(line, 0, Basic);
-            store(line, basicMinute_, kBasicLine1, kBasicLine1Length);
+            basicMinute_ = minute_index(line, Basic);
+            store(line, basicMinute_, kBasicLine1, kBasicLine1Width);
         } else if (record_ == 100) {
-            store(line, basicMinute_, kBasicLine2, kBasicLine2Length);
+            store(line, basicMinute_, kBasicLine2, kBasicLine2Width);
         } else if (record_ == 300) {
-            store(line, minute_index(line, 1, Upward), kUpwardLine, kUpwardLineLength);
+            store(line, minute_index(line, Upward), kUpwardLine, kUpwardLineWidth);
         }
     }
     end_record();

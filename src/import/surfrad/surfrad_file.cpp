@@ -1,11 +1,10 @@
 #include "import/surfrad/surfrad_file.h"
 
 #include <array>
-#include <charconv>
 
 #include "import/import_error.h"
 #include "import/measured_value.h"
-#include "import/table/table_cells.h"
+#include "import/text_words.h"
 
 namespace skyflag {
 
@@ -13,26 +12,6 @@ namespace {
 
 constexpr std::array<int, kQuantityCount + 1> kRealColumns = {0, 3, 9, 7, 5, 11, 17, 33, 35, 41, 13, 15, 19, 21};
 constexpr std::size_t kValues = SurfradLayout::kWholeNumbers + SurfradLayout::kReals;
-
-// The blank-separated words of a line, at most `most` of them; returns how many there are in all.
-std::size_t words(std::string_view line, std::span<std::string_view> out) {
-    std::size_t count = 0;
-    std::size_t at = line.find_first_not_of(" \t");
-    while (at != std::string_view::npos) {
-        const std::size_t end = line.find_first_of(" \t", at);
-        if (count < out.size()) out[count] = line.substr(at, end == std::string_view::npos ? end : end - at);
-        ++count;
-        at = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
-    }
-    return count;
-}
-
-std::optional<int> whole_number(std::string_view text) {
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::optional<double> number(std::string_view text) {
     const MeasuredValue v = read_measured_value(text);
@@ -46,7 +25,7 @@ int SurfradLayout::real_column(Quantity q) { return kRealColumns[number_of(q)]; 
 
 std::optional<Site> read_surfrad_station_line(std::string_view line) {
     std::array<std::string_view, 7> w;
-    if (words(line, w) != 6 || w[3] != "m" || w[4] != "version" || !whole_number(w[5])) return std::nullopt;
+    if (split_words(line, w) != 6 || w[3] != "m" || w[4] != "version" || !whole_number(w[5])) return std::nullopt;
     const auto latitude = number(w[0]);
     const auto longitude = number(w[1]);
     const auto elevation = number(w[2]);
@@ -61,7 +40,7 @@ SurfradStation check_surfrad_file(LineReader& in, Timeline& timeline) {
     SurfradStation station;
     std::string_view line;
     if (!in.next_line(line)) refuse_input(in.name(), 0, "empty file: a SURFRAD file starts with its station's name");
-    station.name = std::string(trimmed_cell(line));
+    station.name = std::string(trimmed(line));
     if (!in.next_line(line)) refuse_input(in.name(), 1, "the file ends before its station line");
     const auto site = read_surfrad_station_line(line);
     if (!site) {
@@ -71,7 +50,7 @@ SurfradStation check_surfrad_file(LineReader& in, Timeline& timeline) {
     station.site = *site;
     std::array<std::string_view, kValues> w;
     while (in.next_line(line)) {
-        const std::size_t count = words(line, w);
+        const std::size_t count = split_words(line, w);
         if (count != kValues) {
             refuse_input(in.name(), in.line_number(), std::to_string(count) + " values; a record holds 48 (6 whole numbers and 42 reals)");
         }

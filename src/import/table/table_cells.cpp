@@ -36,10 +36,4 @@ char separator_of(std::string_view header) {
     return '\0';
 }
 
-std::string_view trimmed_cell(std::string_view cell) {
-    const std::size_t first = cell.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return cell.substr(first, cell.find_last_not_of(" \t") + 1 - first);
-}
-
 }  // namespace skyflag

@@ -13,6 +13,4 @@ void split_cells(std::string_view line, char separator, std::vector<std::string_
 // The separator of a header line: a tab, else a comma, else a semicolon; '\0' when it holds none of them.
 char separator_of(std::string_view header);
 
-std::string_view trimmed_cell(std::string_view cell);
-
 }  // namespace skyflag

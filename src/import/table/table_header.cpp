@@ -4,6 +4,7 @@
 
 #include "import/import_error.h"
 #include "import/table/table_cells.h"
+#include "import/text_words.h"
 
 namespace skyflag {
 
@@ -18,7 +19,7 @@ std::string_view header_line(LineReader& in, Site& site) {
     std::string_view line;
     bool inBlock = false;
     while (in.next_line(line)) {
-        const std::string_view text = trimmed_cell(line);
+        const std::string_view text = trimmed(line);
         if (inBlock) {
             if (text.rfind("*/", 0) == 0) inBlock = false;
             read_site_keys(line, site);
@@ -37,7 +38,7 @@ std::string_view header_line(LineReader& in, Site& site) {
 
 std::string header_list(const std::vector<std::string_view>& cells) {
     std::string list;
-    for (std::string_view cell : cells) list += (list.empty() ? "" : ", ") + quote(trimmed_cell(cell));
+    for (std::string_view cell : cells) list += (list.empty() ? "" : ", ") + quote(trimmed(cell));
     return list;
 }
 
@@ -96,8 +97,8 @@ void HeaderReader::find_columns() {
         if (chosen_[k]) continue;
         if (cellOf_[k] != kNone) {
             if (*kind == ColumnKind::Time) continue;  // the first time column counts
-            refuse("two columns for " + std::string(names_of(*kind).key) + ": " + quote(trimmed_cell(cells_[cellOf_[k]])) +
-                   " and " + quote(trimmed_cell(cells_[i])) + "; choose one with --column " +
+            refuse("two columns for " + std::string(names_of(*kind).key) + ": " + quote(trimmed(cells_[cellOf_[k]])) +
+                   " and " + quote(trimmed(cells_[i])) + "; choose one with --column " +
                    std::string(names_of(*kind).key) + "=NAME");
         }
         cellOf_[k] = i;
@@ -117,7 +118,7 @@ void HeaderReader::take_quantities() {
         if (row.kind == (layout_.directHorizontal ? ColumnKind::Direct : ColumnKind::DirectHorizontal)) continue;
         const std::size_t cell = cellOf_[static_cast<int>(row.kind)];
         if (cell == kNone) continue;
-        const std::string_view header = trimmed_cell(cells_[cell]);
+        const std::string_view header = trimmed(cells_[cell]);
         const std::string_view unitText = split_unit(header).unit;
         const auto unit = read_unit(*row.quantity, unitText);
         if (!unit) {

@@ -2,6 +2,7 @@
 
 #include "import/import_error.h"
 #include "import/table/table_cells.h"
+#include "import/text_words.h"
 
 namespace skyflag {
 
@@ -27,7 +28,7 @@ void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink
         refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; the header has " +
                                                       std::to_string(layout_.cells));
     }
-    const std::string_view timeText = trimmed_cell(cells_[layout_.timeCell]);
+    const std::string_view timeText = trimmed(cells_[layout_.timeCell]);
     const auto t = parse_iso_time(timeText);
     if (!t) {
         refuse_input(in.name(), in.line_number(), "time " + quote(timeText) +

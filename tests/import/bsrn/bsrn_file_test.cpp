@@ -2,11 +2,11 @@
 // the format does not allow.
 #include <gtest/gtest.h>
 
-#include "bsrn_text.h"
-#include "captured_rows.h"
+#include "import/bsrn_text.h"
+#include "import/captured_rows.h"
 #include "import/bsrn/bsrn_file.h"
 #include "import/import_error.h"
-#include "refusal.h"
+#include "import/refusal.h"
 #include "support/scratch_dir.h"
 
 namespace skyflag {
@@ -84,6 +84,26 @@ std::string with_line(const std::string& text, const std::string& find, const st
     return text.substr(0, begin) + replacement + text.substr(text.find('\n', at));
 }
 
+// Real files end a line where its last number ends and may leave a field blank; record headers come as *U or *C.
+TEST_F(BsrnFile, ReadsShortLinesAndBlankFieldsAsMissing) {
+    std::string text = month.text();
+    for (const char* header : {"*U0001", "*U0100", "*U0300"}) {
+        text.replace(text.find(header), 6, std::string("*C") + (header + 2));
+    }
+    // Minute 0: the second line stops after the longwave group (no temperature, humidity, pressure); minute 1:
+    // the first line stops after the global group, the global mean blank.
+    const std::string minute0Line2 = "             4   0.0    4    4    330   0.0  330  330     12.3  87.5 1012";
+    const std::string minute1Line1 = "  1    1   -999   0.0 -999 -999      2   0.0    2    2";
+    ASSERT_NE(text.find(minute0Line2 + "\n"), std::string::npos);
+    ASSERT_NE(text.find(minute1Line1 + "\n"), std::string::npos);
+    text.replace(text.find(minute0Line2), minute0Line2.size(), minute0Line2.substr(0, 54));
+    text.replace(text.find(minute1Line1), minute1Line1.size(), "  1    1          0.0 -999 -999");
+    convert(text);
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(rows.rows[0].values, (std::vector<std::string>{"5", "4", "0", "1", "330", "380", "", "", ""}));
+    EXPECT_EQ(rows.rows[1].values, (std::vector<std::string>{"", "", "", "", "331", "", "", "", ""}));
+}
+
 TEST_F(BsrnFile, RefusesWhatTheFormatDoesNotAllow) {
     const std::string good = month.text();
     BsrnText noDescription = month;
@@ -97,8 +117,10 @@ TEST_F(BsrnFile, RefusesWhatTheFormatDoesNotAllow) {
     BsrnText twice = month;
     twice.minutes[1].minute = 0;
     const std::string line2 = " 12  6 2016      1";
-    const std::string basicLine1 = "  1     0      5   0.0    5    5      0   0.0    0    0";
+    const std::string basicLine1 = "  1    0      5   0.0    5    5      0   0.0    0    0";
 
+    const std::string kNoCoordinates = "11: LR0004 line 6 must start with latitude + 90, longitude + 180 and altitude (the "
+                                       "line is not quoted: the station description may hold addresses)";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {noDescription.text(), " no LR0004 (station description): the station's coordinates are unknown"},
         {noBasic.text(), " no LR0100 (basic measurements)"},
@@ -107,20 +129,23 @@ TEST_F(BsrnFile, RefusesWhatTheFormatDoesNotAllow) {
         {twice.text(), "17: day 1 minute 0 is given twice"},
         {"*U0100\n" + good, "1: not a BSRN station-to-archive file: the first line must be *U0001 or *C0001"},
         {with_line(good, line2, " 12 13 2016      1"), "2: month 13 is not 1 to 12"},
-        {with_line(good, line2, " 12  6 20x6"), "2: year in columns 8-11 is not a whole number: '20x6'"},
+        {with_line(good, line2, " 12  6 20x6"), "2: year in columns 7-11 is not a whole number: ' 20x6'"},
         {with_line(good, line2, " 12  6 1899      1"), "2: year 1899 lies outside 1900 to 2099"},
         {with_line(good, " 127.0.0.1", " 127.0.0.1\n*U0100"), "11: LR0004 ends before its coordinates (its line 6)"},
-        {with_line(good, " 141.968", " 141.968 184.928"), "11: LR0004 line 6 must give latitude + 90, longitude + 180 "
-                                                           "and altitude, not ' 141.968 184.928'"},
+        {with_line(good, " 141.968", " 141.968 184.928"), kNoCoordinates},
+        // A line too many before the coordinates moves an e-mail address to line 6: refused, not repeated.
+        {with_line(good, " +00 000", " +00 000 000000\n second address line"), kNoCoordinates},
         {with_line(good, " 141.968", " 190.000 184.928    0  6260"), "11: LR0004 coordinates out of range: latitude + 90 "
                                                                      "must lie within 0..180 and longitude + 180 within 0..360"},
-        {with_line(good, "*U0002", "*X0002"), "3: '*X0002' is not a logical-record header (*U followed by 4 digits, or *C)"},
-        {with_line(good, basicLine1, basicLine1.substr(0, 50)), "15: line of 50 characters; this record's lines hold 55"},
-        {with_line(good, basicLine1, std::string(basicLine1).replace(10, 6, "    5x")),
-         "15: global mean in columns 11-16 is not a number: '5x'"},
+        {with_line(good, "*U0002", "*X0002"), "3: '*X0002' is not a logical-record header (*U or *C, then 4 digits)"},
+        {with_line(good, "*U0002", "*U02 scientist@example.org"), "3: '*U02 s'... is not a logical-record header (*U or "
+                                                                  "*C, then 4 digits)"},
+        {with_line(good, basicLine1, basicLine1 + "  7"), "15: text after column 54, where this record's lines end: '  7'"},
+        {with_line(good, basicLine1, std::string(basicLine1).replace(8, 7, "     5x")),
+         "15: global mean in columns 9-15 is not a number: '5x'"},
         {with_line(good, basicLine1, std::string(basicLine1).replace(0, 3, "  x")),
          "15: day of month in columns 1-3 is not a whole number: '  x'"},
-        {good.substr(0, good.find("*U0300") - 1 - 75), "19: LR0100 ends after the first of the two lines of a minute"},
+        {good.substr(0, good.find("*U0300") - 1 - 74), "19: LR0100 ends after the first of the two lines of a minute"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(refusal(text), message);
 }
