@@ -40,6 +40,7 @@ bench: build
 	$(BUILD)/skyflag_bench
 	bench/whole-run $(BUILD)/skyflag
 	bench/plot-year $(BUILD)/skyflag
+	bench/fit-year $(BUILD)/skyflag
 	bench/import-year $(BUILD)/skyflag-import $(BUILD)/skyflag
 	bench/batch $(BUILD)/skyflag
 	bench/python-qc $(BUILD)

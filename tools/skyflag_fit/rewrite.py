@@ -1,0 +1,85 @@
+"""The configuration with the fitted values written in, every other line as it was.
+
+A limit row whose values stand on one line gets its new values in the places of the old ones (the comment keeps
+its column where the blanks before it allow) and a note of the fit after its comment. A row spread
+over several lines, or with an empty value, is written as one line holding both values, the old comments and the
+note. The note follows the row's last value, where the program skips the rest of the line.
+"""
+
+import os
+import tempfile
+
+
+def _value_text(value, decimals):
+    return f"{value:.{decimals}f}"
+
+
+def _note(fits, share):
+    parts = []
+    for fit in fits:
+        oos = "not measured" if fit.out_of_sample != fit.out_of_sample else f"{fit.out_of_sample:.5f}"
+        parts.append(f"{fit.limit.name} fitted: Q {share:g}, out-of-sample share outside {oos}, {fit.count} records, "
+                     f"{fit.first_day}-{fit.last_day}" + (", held at the extremely rare value"
+                                                          if fit.held_at_e_value else ""))
+    return " | " + "; ".join(parts)
+
+
+def _in_place(line, values, new_texts):
+    """line with the values' texts replaced (a shorter one padded with blanks); a longer one takes its room from
+    the blanks between the last value and the comment, so that the comment keeps its column where it can."""
+    last_end = max(v.end for v in values)
+    head, tail = line[:last_end], line[last_end:]
+    for value, text in sorted(zip(values, new_texts), key=lambda pair: -pair[0].start):  # places stay valid
+        if text is not None:
+            head = head[:value.start] + text.ljust(value.end - value.start) + head[value.end:]
+    blanks = len(tail) - len(tail.lstrip(" "))
+    return head + tail[max(0, min(len(head) - last_end, blanks - 1)):]
+
+
+def _row_lines(configuration, row, fits, share):
+    entry = configuration.entries[f"row {row}"]
+    changed = {fit.limit.item: fit for fit in fits}
+    texts = [_value_text(changed[i].new, changed[i].limit.decimals) if i in changed else None
+             for i in range(len(entry.values))]
+    note = _note(fits, share)
+    lines = [configuration.lines[i] for i in entry.lines]
+    places = {v.line for v in entry.values}
+    if len(entry.lines) == 1 and None not in places:
+        return [_in_place(lines[0], entry.values, texts) + note]
+    written = [texts[i] if texts[i] is not None else
+               configuration.lines[v.line][v.start:v.end] if v.line is not None else f"{v.number:g}"
+               for i, v in enumerate(entry.values)]
+    comments = []
+    for number in entry.lines:
+        ends = [v.end for v in entry.values if v.line == number]
+        rest = configuration.lines[number][max(ends):] if ends else configuration.lines[number]
+        if rest.strip():
+            comments.append(rest.strip())
+    return [" ".join(written).ljust(15) + "  ".join(comments) + note]
+
+
+def rewritten_lines(configuration, fits, share):
+    """The configuration's lines with the fitted values (fits whose new value is set) written in."""
+    by_row = {}
+    for fit in fits:
+        if fit.new is not None:
+            by_row.setdefault(fit.limit.row, []).append(fit)
+    lines = list(configuration.lines)
+    for row in sorted(by_row, reverse=True):  # from the bottom, so that the line numbers above stay valid
+        span = configuration.entries[f"row {row}"].lines
+        lines[span.start:span.stop] = _row_lines(configuration, row, by_row[row], share)
+    return lines
+
+
+def write_configuration(path, lines, line_end):
+    """Writes the lines, each ended by line_end, whole or not at all."""
+    folder = os.path.dirname(os.path.abspath(path))
+    handle, temporary = tempfile.mkstemp(dir=folder, prefix=".skyflag-fit-")
+    try:
+        with os.fdopen(handle, "w", encoding="latin-1", newline="") as stream:
+            stream.write("".join(line + line_end for line in lines))
+        os.chmod(temporary, 0o644)
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
