@@ -61,6 +61,7 @@ bench: build
 	bench/fit-year $(BUILD)/skyflag
 	bench/import-year $(BUILD)/skyflag-import $(BUILD)/skyflag
 	bench/batch $(BUILD)/skyflag
+	bench/python-qc $(BUILD)
 
 # Every fuzz target for FUZZ_SECONDS seconds, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: DEPS_FOR = fuzz

@@ -52,4 +52,10 @@ double standard_pressure(double elevationMetres) {
     return 1013.25 * std::pow(1.0 - 2.25577e-5 * elevationMetres, 5.25588);
 }
 
+double default_pressure(double elevationMetres) {
+    constexpr double kLowest = 500.0;
+    const double pressure = std::round(standard_pressure(elevationMetres) * 10.0) / 10.0;
+    return pressure >= kLowest ? pressure : kLowest;
+}
+
 }  // namespace skyflag

@@ -14,4 +14,8 @@ Settings default_settings();
 // formula 1013.25 (1 - 2.25577e-5 h)^5.25588, hPa.
 double standard_pressure(double elevationMetres);
 
+// The pressure used where the measured one is not valid (dprs), for a station at the elevation: the standard
+// atmosphere's, to 0.1 hPa, at least 500 hPa.
+double default_pressure(double elevationMetres);
+
 }  // namespace skyflag

@@ -19,7 +19,6 @@ namespace {
 constexpr std::size_t kLongestDirectory = 190;
 constexpr std::size_t kLongestEntry = 80;
 // The lowest default pressure the configuration checks accept.
-constexpr double kLowestDefaultPressure = 500.0;
 
 InputFormat format_of_run(const ImportRequest& r) {
     if (r.format) return *r.format;
@@ -39,8 +38,7 @@ void set_site(Settings& s, ConfigurationNotes& notes, const Site& site) {
     s.xlong = *site.longitude;
     notes.elevation = site.elevation;
     if (site.elevation) {
-        const double pressure = std::round(standard_pressure(*site.elevation) * 10.0) / 10.0;
-        s.dprs = pressure >= kLowestDefaultPressure ? pressure : kLowestDefaultPressure;
+        s.dprs = default_pressure(*site.elevation);
     }
 }
 

@@ -12,17 +12,7 @@ namespace skyflag {
 namespace {
 
 using MR = MeasurementRecord;
-
-// One field of the record line: its title (right-justified over the field in the header), its width, and the
-// value with its layout: Fw.d of a real, or Iw of a whole number or of a flag qc1..qc19.
-struct Column {
-    const char* title;
-    int width;
-    int decimals;  // -1 for a whole number
-    double MR::*real;
-    int32_t MR::*whole;
-    int flag;
-};
+using Column = RecordField;
 
 constexpr Column real(const char* title, int width, int decimals, double MR::*value) {
     return {title, width, decimals, value, nullptr, 0};
@@ -105,6 +95,10 @@ void format_field(char* out, const Column& c, const MeasurementRecord& r) {
 }
 
 }  // namespace
+
+std::span<const RecordField> record_fields(OutputVariant variant) {
+    return std::span<const RecordField>(kColumns, static_cast<std::size_t>(field_count(variant)));
+}
 
 OutputVariant output_variant(int32_t flag) {
     if (flag <= 0) return OutputVariant::None;

@@ -23,6 +23,26 @@ inline bool has_records(OutputVariant variant) {
     return variant == OutputVariant::Short || variant == OutputVariant::Long;
 }
 
+// One field of the record line: its title (right-justified over the field in the header), its width, and the
+// value with its layout: Fw.d of a real, or Iw of a whole number or of a flag qc1..qc19.
+struct RecordField {
+    const char* title;
+    int width;
+    int decimals;  // -1 for a whole number
+    double MeasurementRecord::*real;
+    int32_t MeasurementRecord::*whole;
+    int flag;
+
+    // The field's value in the record; a whole number or flag as a double.
+    double value(const MeasurementRecord& record) const {
+        if (real != nullptr) return record.*real;
+        return whole != nullptr ? record.*whole : record.qc[flag];
+    }
+};
+
+// The fields of a record line of the variant (Short, or Long for every field), in their order.
+std::span<const RecordField> record_fields(OutputVariant variant);
+
 // The values of the extra output columns, X(e(1)) to X(e(enum)), unchanged by the tests.
 std::span<const double> extra_column_values(const Settings& settings, const LineSet& lineSet,
                                             std::array<double, kMaxExtraColumns>& values);

@@ -1,0 +1,37 @@
+"""The engine module skyflag._engine built by the project's CMake build (only that target, without tests and
+benchmarks), for pip install from the source tree; everything else is in pyproject.toml."""
+
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+SOURCE = pathlib.Path(__file__).resolve().parent
+
+
+def project_version():
+    text = (SOURCE / "CMakeLists.txt").read_text()
+    return re.search(r"project\(skyflag VERSION ([0-9.]+)", text).group(1)
+
+
+class CMakeBuild(build_ext):
+    def build_extension(self, extension):
+        build = pathlib.Path(self.build_temp).resolve() / "cmake"
+        subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
+                        "-DBUILD_TESTING=OFF", "-DSKYFLAG_BENCH=OFF", f"-DPython3_EXECUTABLE={sys.executable}"],
+                       check=True)
+        jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "2")
+        subprocess.run(["cmake", "--build", str(build), "--target", "skyflag_python_engine", "-j", jobs], check=True)
+        built = next((build / "python" / "skyflag").glob("_engine*.so"))
+        target = pathlib.Path(self.get_ext_fullpath(extension.name))
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(built, target)
+
+
+setup(version=project_version(), ext_modules=[Extension("skyflag._engine", sources=[])],
+      cmdclass={"build_ext": CMakeBuild})

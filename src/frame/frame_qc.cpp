@@ -1,0 +1,167 @@
+#include "frame/frame_qc.h"
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "core/line_set.h"
+#include "core/measurement_record.h"
+#include "core/missing_value.h"
+#include "qc/record_tests.h"
+#include "run/derive_settings.h"
+#include "solar/solar_ephemeris.h"
+#include "solar/solar_position.h"
+
+namespace skyflag {
+
+namespace {
+
+constexpr int64_t kMinutesPerDay = 1440;
+constexpr int32_t kFirstYear = 1900;
+constexpr int32_t kEndYear = 2100;
+
+bool is_date_or_time(const RecordField& field) {
+    return field.whole == &MeasurementRecord::Date || field.whole == &MeasurementRecord::Time;
+}
+
+int64_t clock_offset_minutes(const Settings& derived) {
+    if (derived.ip5 == 1) return 0;
+    return -static_cast<int64_t>(std::llround(zone_meridian(derived.westLongitude) * 4.0));
+}
+
+struct CivilDate {
+    int32_t year, month, day;
+};
+
+// The proleptic Gregorian date of a day counted from 1970-01-01.
+CivilDate civil_date(int64_t days) {
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t dayOfEra = z - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), static_cast<int32_t>(month),
+            static_cast<int32_t>(day)};
+}
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+void set_date_and_time(int64_t clockMinutes, MeasurementRecord& record) {
+    const int64_t days = floor_div(clockMinutes, kMinutesPerDay);
+    const auto minuteOfDay = static_cast<int32_t>(clockMinutes - days * kMinutesPerDay);
+    const CivilDate date = civil_date(days);
+    record.year = date.year;
+    record.month = date.month;
+    record.day = date.day;
+    record.Date = date.year * 10000 + date.month * 100 + date.day;
+    record.hr = minuteOfDay / 60;
+    record.minit = minuteOfDay % 60;
+    record.Time = record.hr * 100 + record.minit;
+}
+
+// The settings the rows are tested with: derived as the run derives them, each quantity in its own real column
+// of the line set (a1 = 1 .. a13 = 13), an absent quantity in none.
+Settings frame_settings(const Settings& settings, const FrameInput& input) {
+    Settings s = settings;
+    derive_settings(s);
+    s.numrel = kQuantityColumns;
+    for (int q = 1; q <= kQuantityColumns; ++q) s.a[q] = input.quantity[q] != nullptr ? q : 0;
+    return s;
+}
+
+// The record fields the output holds, Date and Time left out, with where each goes.
+struct OutputField {
+    const RecordField* field;
+    double* real;  // its row of values, or null for a flag
+    int8_t* flag;
+};
+
+std::vector<OutputField> output_fields(FrameOutput& output, std::size_t rows) {
+    std::vector<OutputField> fields;
+    std::size_t reals = 0, flags = 0;
+    for (const RecordField& field : record_fields(output.variant)) {
+        if (is_date_or_time(field)) continue;
+        if (field.real != nullptr) {
+            fields.push_back({&field, output.reals + rows * reals++, nullptr});
+        } else {
+            fields.push_back({&field, nullptr, output.flags + rows * flags++});
+        }
+    }
+    return fields;
+}
+
+// Rows [begin, end) with a record and counters of their own.
+void qc_rows(const Settings& s, const FrameInput& input, const std::vector<OutputField>& fields, std::size_t begin,
+             std::size_t end, FileCounters& counters) {
+    const int64_t offset = clock_offset_minutes(s);
+    LineSet lineSet;
+    MeasurementRecord record;
+    for (std::size_t i = begin; i < end; ++i) {
+        for (int q = 1; q <= kQuantityColumns; ++q) {
+            if (input.quantity[q] == nullptr) continue;
+            const double value = input.quantity[q][i];
+            lineSet.X[q] = std::isnan(value) ? kMissing : value;
+        }
+        counters.bump(totn);
+        record.qc.fill(0);
+        set_date_and_time(input.utcMinutes[i] + offset, record);
+        compute_solar_position(s, record);
+        run_record_tests(s, lineSet, record, counters);
+        for (const OutputField& out : fields) {
+            if (out.real != nullptr) {
+                out.real[i] = record.*(out.field->real);
+            } else {
+                out.flag[i] = static_cast<int8_t>(out.field->value(record));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int64_t record_clock_offset_minutes(const Settings& settings) {
+    Settings s = settings;
+    derive_settings(s);
+    return clock_offset_minutes(s);
+}
+
+int real_field_count(OutputVariant variant) {
+    int count = 0;
+    for (const RecordField& field : record_fields(variant)) count += field.real != nullptr ? 1 : 0;
+    return count;
+}
+
+int64_t first_unusable_row(const Settings& settings, std::span<const int64_t> utcMinutes) {
+    const int64_t offset = record_clock_offset_minutes(settings);
+    for (std::size_t i = 0; i < utcMinutes.size(); ++i) {
+        if (i > 0 && utcMinutes[i] <= utcMinutes[i - 1]) return static_cast<int64_t>(i);
+        const int32_t year = civil_date(floor_div(utcMinutes[i] + offset, kMinutesPerDay)).year;
+        if (year < kFirstYear || year >= kEndYear) return static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
+void qc_frame(const Settings& settings, const FrameInput& input, FrameOutput& output, int threads) {
+    const Settings s = frame_settings(settings, input);
+    const std::size_t rows = input.utcMinutes.size();
+    const std::vector<OutputField> fields = output_fields(output, rows);
+    output.counters.reset();
+    if (threads < 2 || rows < 2) {
+        qc_rows(s, input, fields, 0, rows, output.counters);
+        return;
+    }
+    FileCounters second;
+    const std::size_t half = rows / 2;
+    std::thread helper([&] { qc_rows(s, input, fields, half, rows, second); });
+    qc_rows(s, input, fields, 0, half, output.counters);
+    helper.join();
+    for (int c = 0; c < kCounterCount; ++c) {
+        output.counters.count[c] =
+            static_cast<int32_t>(static_cast<uint32_t>(output.counters.count[c]) + static_cast<uint32_t>(second.count[c]));
+    }
+}
+
+}  // namespace skyflag
