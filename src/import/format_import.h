@@ -42,6 +42,10 @@ ImportedFiles import_bsrn_files(const FormatImport& f);
 ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption);
 // SURFRAD daily files of one station: checked and listed where they are.
 ImportedFiles import_surfrad_files(const FormatImport& f);
+// ARM radiometer files (netCDF) of one station: converted into data/ with the quantities any of them measures.
+// The site comes from `siteOption` where it gives it, else from the files; refuses (ImportError, BadInput) files
+// without coordinates when --site gives none, before any is converted.
+ImportedFiles import_netcdf_files(const FormatImport& f, const Site& siteOption);
 
 // The record layout of converted files with these columns, for the settings and the notes.
 void set_converted_layout(Settings& s, ConfigurationNotes& notes, std::span<const Quantity> columns);
