@@ -2,11 +2,11 @@
 // the format does not allow.
 #include <gtest/gtest.h>
 
-#include "bsrn_text.h"
-#include "captured_rows.h"
+#include "import/bsrn_text.h"
+#include "import/captured_rows.h"
 #include "import/bsrn/bsrn_file.h"
 #include "import/import_error.h"
-#include "refusal.h"
+#include "import/refusal.h"
 #include "support/scratch_dir.h"
 
 namespace skyflag {

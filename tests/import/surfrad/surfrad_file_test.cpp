@@ -3,7 +3,7 @@
 
 #include "import/import_error.h"
 #include "import/surfrad/surfrad_file.h"
-#include "refusal.h"
+#include "import/refusal.h"
 #include "support/real_day.h"
 #include "support/scratch_dir.h"
 

@@ -1,11 +1,11 @@
 // Tables: metadata, header, the columns found by name or by --column, their units, and the rows.
 #include <gtest/gtest.h>
 
-#include "captured_rows.h"
+#include "import/captured_rows.h"
 #include "import/import_error.h"
 #include "import/table/table_header.h"
 #include "import/table/table_rows.h"
-#include "refusal.h"
+#include "import/refusal.h"
 #include "support/scratch_dir.h"
 
 namespace skyflag {
