@@ -7,7 +7,7 @@
 namespace skyflag {
 
 const char* const kImportUsage =
-    "usage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
+    "usage: skyflag-import [--format bsrn|table|surfrad|netcdf] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
     "[--force] -o WORKDIR FILE...";
 
 namespace {
@@ -75,7 +75,7 @@ ImportCommand ArgumentReader::read() {
         } else if (is(a, "--format")) {
             const std::string name = value_of("--format", a, i);
             r.format = format_by_name(name);
-            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table or surfrad)");
+            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table, surfrad or netcdf)");
         } else if (is(a, "--site")) {
             r.site = parse_site_option(value_of("--site", a, i));
         } else if (is(a, "--column")) {
@@ -107,10 +107,11 @@ order):
   table    tables with a header row and an ISO 8601 time column: PANGAEA exports (tab-separated, coordinates in
            the /* ... */ metadata), CSV files (comma or semicolon), plain or .gz
   surfrad  SURFRAD daily files, listed where they are
+  netcdf   ARM radiometer files (SIRS, BRS; netCDF, .cdf or .nc): base_time + time_offset, lat, lon, alt
 
 Options:
   -o, --output WORKDIR    the working directory to write (new or empty, or any with --force)
-  --format FORMAT         bsrn, table or surfrad instead of detecting it
+  --format FORMAT         bsrn, table, surfrad or netcdf instead of detecting it
   --site LAT,LON[,ELEV]   site latitude (degrees north), longitude (degrees east, west negative), elevation (m);
                           overrides or supplies the files' coordinates
   --column QUANTITY=NAME  the table column NAME holds QUANTITY (NAME empty: leave it out); QUANTITY is one of

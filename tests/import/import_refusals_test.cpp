@@ -133,7 +133,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         {{"-o", "work"}, "no input file"},
         {{"-o"}, "-o needs a value"},
         {{"--bogus", "-o", "work", "in/cab0616.dat"}, "unknown option '--bogus'"},
-        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table or surfrad)"},
+        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table, surfrad or netcdf)"},
         {{"--column", "sunshine=x", "-o", "work", "in/site.csv"},
          "--column: unknown quantity 'sunshine' (one of time, global, diffuse, direct, direct-horizontal, sw-up, lw-down, "
          "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome)"},
@@ -145,7 +145,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         const RunResult result = import(arguments);
         EXPECT_EQ(result.status, 64) << message;
         EXPECT_EQ(result.errors, "skyflag-import: " + message +
-                                     "\nusage: skyflag-import [--format bsrn|table|surfrad] [--site LAT,LON[,ELEV]] "
+                                     "\nusage: skyflag-import [--format bsrn|table|surfrad|netcdf] [--site LAT,LON[,ELEV]] "
                                      "[--column QUANTITY=NAME]... [--force] -o WORKDIR FILE...\n");
         EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     }
