@@ -26,6 +26,7 @@ struct ArmNetcdf {
     std::vector<double> offsets = {0, 60, 120};
     std::string offsetUnits = "seconds since 2004-01-01 00:00:00 0:00";
     std::optional<float> lat = 36.605f, lon = -97.485f, alt = 318.0f;
+    bool netcdf4 = false;  // written as netCDF-4 (HDF5) rather than the classic format
     std::vector<Variable> variables = {
         {"down_short_hemisp", "W/m^2", {-8.2f, 455.5f, 610.25f}, -9999.0f, std::nullopt},
         {"short_direct_normal", "W/m^2", {0.0f, 801.0f, 850.5f}, -9999.0f, std::nullopt},
@@ -41,7 +42,7 @@ struct ArmNetcdf {
 
     void write(const std::string& path) const {
         int file = 0, time = 0, id = 0;
-        check(nc_create(path.c_str(), NC_CLOBBER, &file));
+        check(nc_create(path.c_str(), NC_CLOBBER | (netcdf4 ? NC_NETCDF4 : 0), &file));
         check(nc_def_dim(file, "time", NC_UNLIMITED, &time));
         check(nc_def_var(file, "base_time", NC_INT, 0, nullptr, &id));
         text(file, id, "units", baseUnits);

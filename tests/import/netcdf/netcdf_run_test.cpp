@@ -23,7 +23,8 @@ using testing::names_in;
 using testing::RunResult;
 using testing::ScratchDir;
 
-// Two days of a station without upward sensors: its upward variables hold -9999 throughout.
+// Two days of a station without upward sensors: its upward variables hold -9999 throughout. The first day is
+// a classic netCDF file, the second netCDF-4.
 class NetcdfRun : public ::testing::Test {
 protected:
     NetcdfRun() {
@@ -35,6 +36,7 @@ protected:
         second.offsets = {1380, 1440};
         for (auto& v : second.variables) v.values.resize(2);
         second.variable("down_short_hemisp").values = {1.5f, -9999.0f};
+        second.netcdf4 = true;
         first.write(dir.path("in/sgpbrsC1.b1.20040101.000000.cdf"));
         second.write(dir.path("in/sgpbrsC1.b1.20040102.000000.nc"));
     }
