@@ -3,6 +3,7 @@
 #include <netcdf.h>
 
 #include "import/import_error.h"
+#include "import/netcdf/classic_header.h"
 
 namespace skyflag {
 
@@ -15,6 +16,7 @@ constexpr std::size_t kMostAttributeValues = 64;
 }  // namespace
 
 NetcdfFile::NetcdfFile(std::string path) : path_(std::move(path)) {
+    if (const auto fault = classic_header_fault(path_)) refuse_input(path_, 0, "cannot be read as netCDF: " + *fault);
     const int status = nc_open(path_.c_str(), NC_NOWRITE, &id_);
     if (status != NC_NOERR) {
         id_ = -1;
