@@ -212,6 +212,28 @@ TEST(ArmFileInput, RefusesWhatIsNotNetcdfAndATruncatedFile) {
     EXPECT_NE(message, "no refusal");
 }
 
+// The library allocates what a classic header's counts ask for: counts beyond the file are refused first.
+TEST(ArmFileInput, RefusesAHeaderWhoseCountsDoNotFitInTheFile) {
+    ScratchDir dir;
+    ArmNetcdf day;
+    day.write(dir.path("whole.cdf"));
+    const std::string whole = dir.read("whole.cdf");
+    const auto patched = [&](const std::string& after, std::size_t skip, const std::string& count) {
+        std::string bytes = whole;
+        bytes.replace(bytes.find(after) + after.size() + skip, count.size(), count);
+        dir.write("damaged.cdf", bytes);
+        return refusal_of([&] { ArmFile{dir.path("damaged.cdf")}; });
+    };
+    // The dimension count of down_short_hemisp (its name padded to 20 bytes), the variable count after the
+    // list's tag, and the length of the name of the first attribute of base_time.
+    EXPECT_EQ(patched("down_short_hemisp", 3, std::string("\x7f\xff\xff\xff", 4)),
+              " cannot be read as netCDF: a variable's dimensions do not fit in the file");
+    EXPECT_EQ(patched(std::string("\0\0\0\x0b", 4), 0, std::string("\x40\0\0\0", 4)),
+              " cannot be read as netCDF: 1073741824 variables do not fit in the file");
+    EXPECT_EQ(patched(std::string("\0\0\0\x0c\0\0\0\x01", 8), 0, std::string("\x10\0\0\0", 4)),
+              " cannot be read as netCDF: the header ends beyond the end of the file");
+}
+
 TEST(TimeUnits, ReadsUnitReferenceAndZone) {
     struct Case {
         std::string text;
