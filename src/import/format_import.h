@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "import/staged_workdir.h"
 #include "import/table/table_header.h"
 #include "import/timeline.h"
+#include "import/unit.h"
 #include "textio/stop_signals.h"
 
 namespace skyflag {
@@ -49,5 +51,8 @@ ImportedFiles import_netcdf_files(const FormatImport& f, const Site& siteOption)
 
 // The record layout of converted files with these columns, for the settings and the notes.
 void set_converted_layout(Settings& s, ConfigurationNotes& notes, std::span<const Quantity> columns);
+// The unit switches for the unit each quantity is given in: tflg, tdflg (kelvin when any pyrgeometer temperature
+// is), rhf, pflg, and the note of a pressure in Pa, which the converted files give in hPa.
+void set_unit_switches(Settings& s, ConfigurationNotes& notes, const std::function<Unit(Quantity)>& unit);
 
 }  // namespace skyflag

@@ -87,15 +87,9 @@ std::vector<Quantity> NetcdfRun::columns() const {
 void NetcdfRun::set_layout() const {
     set_converted_layout(f_.settings, f_.notes, columns());
     Settings& s = f_.settings;
-    const auto unit = [&](Quantity q) { return columns_[number_of(q)] ? columns_[number_of(q)]->first.unit : Unit::Standard; };
-    s.tflg = unit(Quantity::Ta) == Unit::Kelvin ? 0 : 1;
-    s.tdflg = unit(Quantity::LWdTc) == Unit::Kelvin || unit(Quantity::LWdTd) == Unit::Kelvin ||
-                      unit(Quantity::LWuTc) == Unit::Kelvin || unit(Quantity::LWuTd) == Unit::Kelvin
-                  ? 0
-                  : 1;
-    s.rhf = unit(Quantity::RH) == Unit::Fraction ? 1 : 0;
-    s.pflg = unit(Quantity::Prs) == Unit::Kilopascal ? 1 : 0;
-    if (unit(Quantity::Prs) == Unit::Pascal) f_.notes.pressureUnitNote = " (the input's Pa are converted to hPa)";
+    set_unit_switches(s, f_.notes, [&](Quantity q) {
+        return columns_[number_of(q)] ? columns_[number_of(q)]->first.unit : Unit::Standard;
+    });
     s.dirflg = 0;
     for (int a = 1; a <= kQuantityCount; ++a) {
         if (!columns_[a]) continue;
