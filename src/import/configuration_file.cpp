@@ -77,7 +77,10 @@ void ConfigurationWriter::site_and_layout() {
 std::string ConfigurationWriter::column_comment(Quantity q) const {
     const std::string what = std::string(field_name(q)) + ", " + std::string(description(q));
     const std::string& source = notes_.columnSources[number_of(q)];
-    if (s_.a[number_of(q)] == 0) return what + ": not in the input (0 = not measured)";
+    if (s_.a[number_of(q)] == 0) {
+        const std::string& reason = notes_.unmappedReasons[number_of(q)];
+        return what + ": " + (reason.empty() ? "not in the input" : reason) + " (0 = not measured)";
+    }
     return what + (source.empty() ? "" : " (input: " + source + ")");
 }
 

@@ -18,6 +18,8 @@ struct ConfigurationNotes {
     std::string wholeNumbers;  // what the whole numbers of a record are: "year, month, day, hour, minute"
     std::string reals;         // what its reals are: "GSW, DIF, DIR, ... -9999 where missing"
     std::array<std::string, kQuantityCount + 1> columnSources;  // by quantity number: the input's column, if any
+    // By quantity number: why the input's column of a quantity left unmapped is not read, if it has one.
+    std::array<std::string, kQuantityCount + 1> unmappedReasons;
     std::string pressureUnitNote;  // ", converted from Pa", or nothing
     std::string pyrgeometerUnit;   // how the unit of the pyrgeometer temperatures was found, where it was
 };

@@ -26,4 +26,16 @@ void set_converted_layout(Settings& s, ConfigurationNotes& notes, std::span<cons
     notes.reals = names + "; -9999 where missing";
 }
 
+void set_unit_switches(Settings& s, ConfigurationNotes& notes, const std::function<Unit(Quantity)>& unit) {
+    s.tflg = unit(Quantity::Ta) == Unit::Kelvin ? 0 : 1;
+    bool kelvinPyrgeometer = false;
+    for (Quantity q : {Quantity::LWdTc, Quantity::LWdTd, Quantity::LWuTc, Quantity::LWuTd}) {
+        kelvinPyrgeometer |= unit(q) == Unit::Kelvin;
+    }
+    s.tdflg = kelvinPyrgeometer ? 0 : 1;
+    s.rhf = unit(Quantity::RH) == Unit::Fraction ? 1 : 0;
+    s.pflg = unit(Quantity::Prs) == Unit::Kilopascal ? 1 : 0;
+    if (unit(Quantity::Prs) == Unit::Pascal) notes.pressureUnitNote = " (the input's Pa are converted to hPa)";
+}
+
 }  // namespace skyflag

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "import/staged_workdir.h"
 #include "import/table/table_header.h"
 #include "import/timeline.h"
+#include "import/unit.h"
 #include "textio/stop_signals.h"
 
 namespace skyflag {
@@ -48,8 +50,15 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
 ImportedFiles import_srml_files(const FormatImport& f, const Site& siteOption, std::optional<int> utcOffset);
 // SURFRAD daily files of one station: checked and listed where they are.
 ImportedFiles import_surfrad_files(const FormatImport& f);
+// ARM radiometer files (netCDF) of one station: converted into data/ with the quantities any of them measures.
+// The site comes from `siteOption` where it gives it, else from the files; refuses (ImportError, BadInput) files
+// without coordinates when --site gives none, before any is converted.
+ImportedFiles import_netcdf_files(const FormatImport& f, const Site& siteOption);
 
 // The record layout of converted files with these columns, for the settings and the notes.
 void set_converted_layout(Settings& s, ConfigurationNotes& notes, std::span<const Quantity> columns);
+// The unit switches for the unit each quantity is given in: tflg, tdflg (kelvin when any pyrgeometer temperature
+// is), rhf, pflg, and the note of a pressure in Pa, which the converted files give in hPa.
+void set_unit_switches(Settings& s, ConfigurationNotes& notes, const std::function<Unit(Quantity)>& unit);
 
 }  // namespace skyflag

@@ -9,7 +9,7 @@
 namespace skyflag {
 
 const char* const kImportUsage =
-    "usage: skyflag-import [--format bsrn|table|surfrad|srml] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
+    "usage: skyflag-import [--format bsrn|table|surfrad|srml|netcdf] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
     "[--utc-offset HOURS] "
     "[--force] -o WORKDIR FILE...";
 
@@ -90,7 +90,7 @@ ImportCommand ArgumentReader::read() {
         } else if (is(a, "--format")) {
             const std::string name = value_of("--format", a, i);
             r.format = format_by_name(name);
-            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table, surfrad or srml)");
+            if (!r.format) usage_fault("--format: unknown format '" + name + "' (bsrn, table, surfrad, srml or netcdf)");
         } else if (is(a, "--site")) {
             r.site = parse_site_option(value_of("--site", a, i));
         } else if (is(a, "--utc-offset")) {
@@ -125,11 +125,12 @@ order):
            column or year, day of year and clock columns (MIDC): PANGAEA exports (tab-separated, coordinates in
            the /* ... */ metadata), CSV files (comma or semicolon), plain or .gz
   surfrad  SURFRAD, NOAA baseline-station and SOLRAD daily files, listed where they are
+  netcdf   ARM radiometer files (SIRS, BRS; netCDF, .cdf or .nc): base_time + time_offset, lat, lon, alt
   srml     University of Oregon SRML day files (local standard time; need --site and --utc-offset)
 
 Options:
   -o, --output WORKDIR    the working directory to write (new or empty, or any with --force)
-  --format FORMAT         bsrn, table, surfrad or srml instead of detecting it
+  --format FORMAT         bsrn, table, surfrad, srml or netcdf instead of detecting it
   --site LAT,LON[,ELEV]   site latitude (degrees north), longitude (degrees east, west negative), elevation (m);
                           overrides or supplies the files' coordinates
   --column QUANTITY=NAME  the table column NAME holds QUANTITY (NAME empty: leave it out); QUANTITY is one of

@@ -71,10 +71,11 @@ ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     ConfigurationNotes notes;
     Timeline timeline;
     const FormatImport f{r.files, workdir, timeline, settings, notes, stop};
-    ImportedFiles imported = format == InputFormat::Bsrn    ? import_bsrn_files(f)
-                             : format == InputFormat::Table ? import_table_files(f, r.columns, r.site, r.utcOffset)
-                             : format == InputFormat::Srml  ? import_srml_files(f, r.site, r.utcOffset)
-                                                            : import_surfrad_files(f);
+    ImportedFiles imported = format == InputFormat::Bsrn     ? import_bsrn_files(f)
+                             : format == InputFormat::Table  ? import_table_files(f, r.columns, r.site, r.utcOffset)
+                             : format == InputFormat::Srml   ? import_srml_files(f, r.site, r.utcOffset)
+                             : format == InputFormat::Netcdf ? import_netcdf_files(f, r.site)
+                                                             : import_surfrad_files(f);
     if (timeline.minutes() == 0) refuse_input(r.files.front(), 0, "no measurements in the input file(s)");
     if (imported.dataDirectory.size() > kLongestDirectory || imported.dataDirectory.find('*') != std::string::npos) {
         refuse_input(r.files.front(), 0, "skyflag.cnf cannot name the directory " + imported.dataDirectory +

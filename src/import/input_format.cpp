@@ -2,6 +2,7 @@
 
 #include "import/line_reader.h"
 #include "import/srml/srml_file.h"
+#include "import/netcdf/netcdf_signature.h"
 #include "import/surfrad/surfrad_file.h"
 
 namespace skyflag {
@@ -11,6 +12,7 @@ std::optional<InputFormat> format_by_name(std::string_view name) {
     if (name == "table") return InputFormat::Table;
     if (name == "surfrad") return InputFormat::Surfrad;
     if (name == "srml") return InputFormat::Srml;
+    if (name == "netcdf") return InputFormat::Netcdf;
     return std::nullopt;
 }
 
@@ -20,11 +22,13 @@ std::string_view format_name(InputFormat format) {
         case InputFormat::Table: return "table";
         case InputFormat::Surfrad: return "SURFRAD";
         case InputFormat::Srml: return "SRML";
+        case InputFormat::Netcdf: return "netCDF";
     }
     return "";
 }
 
 InputFormat detect_format(const std::string& path) {
+    if (has_netcdf_signature(path)) return InputFormat::Netcdf;
     LineReader in(path);
     std::string_view line;
     if (!in.next_line(line)) return InputFormat::Table;

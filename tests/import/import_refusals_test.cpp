@@ -151,7 +151,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         {{"-o", "work"}, "no input file"},
         {{"-o"}, "-o needs a value"},
         {{"--bogus", "-o", "work", "in/cab0616.dat"}, "unknown option '--bogus'"},
-        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table, surfrad or srml)"},
+        {{"--format", "xml", "-o", "work", "in/cab0616.dat"}, "--format: unknown format 'xml' (bsrn, table, surfrad, srml or netcdf)"},
         {{"--column", "sunshine=x", "-o", "work", "in/site.csv"},
          "--column: unknown quantity 'sunshine' (one of time, global, diffuse, direct, direct-horizontal, sw-up, lw-down, "
          "lw-up, air-temperature, humidity, pressure, lw-down-case, lw-down-dome, lw-up-case, lw-up-dome, date, year, "
@@ -172,7 +172,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         const RunResult result = import(arguments);
         EXPECT_EQ(result.status, 64) << message;
         EXPECT_EQ(result.errors, "skyflag-import: " + message +
-                                     "\nusage: skyflag-import [--format bsrn|table|surfrad|srml] [--site LAT,LON[,ELEV]] "
+                                     "\nusage: skyflag-import [--format bsrn|table|surfrad|srml|netcdf] [--site LAT,LON[,ELEV]] "
                                      "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--force] -o WORKDIR FILE...\n");
         EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     }
