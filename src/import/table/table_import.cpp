@@ -66,16 +66,8 @@ void TableRun::add(const TableLayout& layout, const std::string& file) {
 void TableRun::set_layout() const {
     set_converted_layout(f_.settings, f_.notes, columns_);
     Settings& s = f_.settings;
-    const auto unit = [&](Quantity q) { return first_[number_of(q)] ? first_[number_of(q)]->unit : Unit::Standard; };
-    s.tflg = unit(Quantity::Ta) == Unit::Kelvin ? 0 : 1;
-    bool kelvinPyrgeometer = false;
-    for (Quantity q : {Quantity::LWdTc, Quantity::LWdTd, Quantity::LWuTc, Quantity::LWuTd}) {
-        kelvinPyrgeometer |= unit(q) == Unit::Kelvin;
-    }
-    s.tdflg = kelvinPyrgeometer ? 0 : 1;
-    s.rhf = unit(Quantity::RH) == Unit::Fraction ? 1 : 0;
-    s.pflg = unit(Quantity::Prs) == Unit::Kilopascal ? 1 : 0;
-    if (unit(Quantity::Prs) == Unit::Pascal) f_.notes.pressureUnitNote = " (the input's Pa are converted to hPa)";
+    set_unit_switches(s, f_.notes,
+                      [&](Quantity q) { return first_[number_of(q)] ? first_[number_of(q)]->unit : Unit::Standard; });
     s.dirflg = directHorizontal_.value_or(false) ? 1 : 0;
     for (int a = 1; a <= kQuantityCount; ++a) {
         if (first_[a]) f_.notes.columnSources[a] = "'" + first_[a]->header + "'";
