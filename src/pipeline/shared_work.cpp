@@ -78,12 +78,30 @@ void SharedWork::do_piece_of(Job& job, Thread thread, std::unique_lock<std::mute
     const std::size_t piece = job.begun_++;
     if (job.begun_ == job.pieces_) waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &job));
     lock.unlock();
-    job.do_piece(piece, thread);
+    std::exception_ptr failure;
+    try {
+        job.do_piece(piece, thread);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     lock.lock();
+    if (failure && !failure_) failure_ = failure;
     job.done_ |= std::uint64_t{1} << piece;
 }
 
 void SharedWork::finish_piece(Job& job, std::size_t piece) {
+    wait_for_piece(job, piece);
+    if (!has_helper()) return;
+    std::exception_ptr failure;
+    {
+        std::lock_guard lock(mutex_);
+        std::swap(failure, failure_);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Without a helper a piece runs here, on the run's thread, and what it throws goes straight to the caller.
+void SharedWork::wait_for_piece(Job& job, std::size_t piece) {
     if (piece >= job.pieces_) return;
     if (!has_helper()) {
         for (; job.begun_ <= piece; ++job.begun_) {
@@ -102,7 +120,7 @@ void SharedWork::finish_piece(Job& job, std::size_t piece) {
 }
 
 void SharedWork::finish(Job& job) {
-    for (std::size_t piece = 0; piece < job.pieces_; ++piece) finish_piece(job, piece);
+    for (std::size_t piece = 0; piece < job.pieces_; ++piece) wait_for_piece(job, piece);
 }
 
 void SharedWork::help() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -30,8 +31,9 @@ public:
     class alignas(64) Job {
     public:
         virtual ~Job() = default;
-        // One piece of the job; runs on either thread, must not throw, and touches nothing that another piece of
-        // a started job touches, but the working data of its thread.
+        // One piece of the job; runs on either thread, and touches nothing that another piece of a started job
+        // touches, but the working data of its thread. What it throws (running out of memory, say) is handed to the
+        // run's thread by finish_piece.
         virtual void do_piece(std::size_t piece, Thread thread) = 0;
 
     private:
@@ -53,14 +55,17 @@ public:
     bool has_helper() const { return helper_.joinable(); }
     // Hands over a job of at most kMaxPieces pieces; the job is not started again before it is finished.
     void start(Job& job, std::size_t pieces);
-    // Returns when the piece is done; everything it wrote is then visible to the caller.
+    // Returns when the piece is done; everything it wrote is then visible to the caller. Throws, on the run's
+    // thread, what a piece of any job threw on either thread: the results of that piece are not there.
     void finish_piece(Job& job, std::size_t piece);
-    // Returns when every piece of the job is done.
+    // Returns when every piece of the job is done. What a piece throws on the helper thread is kept for
+    // finish_piece, so that work can be put aside also while a failure unwinds the run.
     void finish(Job& job);
 
 private:
     void help();  // the helper thread
     void do_piece_of(Job& job, Thread thread, std::unique_lock<std::mutex>& lock);
+    void wait_for_piece(Job& job, std::size_t piece);
 
     std::mutex mutex_;
     std::condition_variable workReady_;  // a job was handed over, or the helper is to stop
@@ -68,6 +73,7 @@ private:
     std::deque<Job*> waiting_;           // jobs with pieces nobody has begun, oldest first
     bool runWaits_ = false;              // the run's thread waits for a piece
     bool stopping_ = false;
+    std::exception_ptr failure_;         // the first thing a piece threw, not yet handed to the run's thread
     std::thread helper_;
 };
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,27 @@ TEST(SharedWork, FinishingAPieceTheHelperIsDoing) {
     for (std::size_t piece = 1; piece < job.doneBy.size(); ++piece) {
         EXPECT_EQ(job.doneBy[piece], std::this_thread::get_id()) << "piece " << piece;
     }
+}
+
+// A piece that fails on the helper thread (out of memory, say) does not end the process there: its failure reaches
+// the run's thread when it finishes a piece, once, and putting the job aside throws nothing.
+TEST(SharedWork, APieceThatThrowsOnTheHelperFailsOnTheRunsThread) {
+    struct FailingOnTheHelper final : SharedWork::Job {
+        std::atomic<bool> thrown{false};
+        void do_piece(std::size_t, SharedWork::Thread thread) override {
+            if (thread == SharedWork::kHelper && !thrown.exchange(true)) throw std::bad_alloc();
+        }
+    } job;
+    SharedWork work(true);
+    for (int round = 0; round < 1000 && !job.thrown; ++round) {
+        work.start(job, 64);
+        work.finish(job);
+    }
+    ASSERT_TRUE(job.thrown) << "the helper never took a piece";
+    work.start(job, 1);
+    EXPECT_THROW(work.finish_piece(job, 0), std::bad_alloc);
+    work.start(job, 1);
+    EXPECT_NO_THROW(work.finish_piece(job, 0));
 }
 
 }  // namespace
