@@ -7,10 +7,9 @@
 #include "core/line_set.h"
 #include "core/measurement_record.h"
 #include "core/missing_value.h"
-#include "qc/record_tests.h"
+#include "engine/record_qc.h"
 #include "run/derive_settings.h"
 #include "solar/solar_ephemeris.h"
-#include "solar/solar_position.h"
 
 namespace skyflag {
 
@@ -49,24 +48,32 @@ CivilDate civil_date(int64_t days) {
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
-void set_date_and_time(int64_t clockMinutes, MeasurementRecord& record) {
+// The whole-number columns of a row's line set: year, month, day, hour and minute of its time on the record clock.
+void put_date_and_time(int64_t clockMinutes, LineSet& lineSet) {
     const int64_t days = floor_div(clockMinutes, kMinutesPerDay);
     const auto minuteOfDay = static_cast<int32_t>(clockMinutes - days * kMinutesPerDay);
     const CivilDate date = civil_date(days);
-    record.year = date.year;
-    record.month = date.month;
-    record.day = date.day;
-    record.Date = date.year * 10000 + date.month * 100 + date.day;
-    record.hr = minuteOfDay / 60;
-    record.minit = minuteOfDay % 60;
-    record.Time = record.hr * 100 + record.minit;
+    lineSet.IX[1] = date.year;
+    lineSet.IX[2] = date.month;
+    lineSet.IX[3] = date.day;
+    lineSet.IX[4] = minuteOfDay / 60;
+    lineSet.IX[5] = minuteOfDay % 60;
 }
 
-// The settings the rows are tested with: derived as the run derives them, each quantity in its own real column
-// of the line set (a1 = 1 .. a13 = 13), an absent quantity in none.
+// The settings the rows are tested with: derived as the run derives them, the rows as line sets of a data file
+// with year, month, day, hour and minute in whole-number columns 1 to 5 and each quantity in its own real column
+// (a1 = 1 .. a13 = 13), an absent quantity in none.
 Settings frame_settings(const Settings& settings, const FrameInput& input) {
     Settings s = settings;
     derive_settings(s);
+    s.numint = 5;
+    s.dattyp = 1;
+    s.d1 = 1;
+    s.d2 = 2;
+    s.d3 = 3;
+    s.timtyp = 1;
+    s.t1 = 4;
+    s.t2 = 5;
     s.numrel = kQuantityColumns;
     for (int q = 1; q <= kQuantityColumns; ++q) s.a[q] = input.quantity[q] != nullptr ? q : 0;
     return s;
@@ -105,11 +112,9 @@ void qc_rows(const Settings& s, const FrameInput& input, const std::vector<Outpu
             const double value = input.quantity[q][i];
             lineSet.X[q] = std::isnan(value) ? kMissing : value;
         }
+        put_date_and_time(input.utcMinutes[i] + offset, lineSet);
         counters.bump(totn);
-        record.qc.fill(0);
-        set_date_and_time(input.utcMinutes[i] + offset, record);
-        compute_solar_position(s, record);
-        run_record_tests(s, lineSet, record, counters);
+        qc_record(s, lineSet, record, counters, nullptr);  // dated and in order: first_unusable_row saw to it
         for (const OutputField& out : fields) {
             if (out.real != nullptr) {
                 out.real[i] = record.*(out.field->real);
