@@ -61,8 +61,8 @@ def _parser():
                              "SUMMARY_DIR/plots/")
     parser.add_argument("-o", "--output", metavar="SUMMARY_DIR", help="folder of the results (default: .)")
     parser.add_argument("--skyflag", metavar="PATH",
-                        help="skyflag as the hosts find it (default: the skyflag beside skyflag-batch, else the "
-                             "one on the PATH)")
+                        help="skyflag as the hosts find it (default: the skyflag beside skyflag-batch, else "
+                             "build/skyflag of the source tree it is started from, else the one on the PATH)")
     parser.add_argument("--skyflag-plot", metavar="PATH",
                         help="skyflag-plot as the hosts find it (default: as for skyflag)")
     return parser
@@ -70,11 +70,15 @@ def _parser():
 
 def _program(given, name, programs_folder):
     """The path of a program for the jobs: as given (absolute when it names a file), else the one beside
-    skyflag-batch, else its bare name, looked up on the PATH of the host."""
+    skyflag-batch (installed, or skyflag-plot in the source tree), else the one the source tree's build folder
+    holds (skyflag run from the source tree), else its bare name, looked up on the PATH of the host."""
     if given is not None:
         return os.path.abspath(given) if os.sep in given else given
-    beside = os.path.join(programs_folder, name)
-    return beside if os.access(beside, os.X_OK) and os.path.isfile(beside) else name
+    for folder in (programs_folder, os.path.join(programs_folder, os.pardir, "build")):
+        candidate = os.path.normpath(os.path.join(folder, name))
+        if os.access(candidate, os.X_OK) and os.path.isfile(candidate):
+            return candidate
+    return name
 
 
 def _runs_here(program):

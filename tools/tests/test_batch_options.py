@@ -1,10 +1,12 @@
 """skyflag-batch's refusals: wrong arguments (status 64) and a missing GNU parallel (status 69), each with a message
-naming what is wrong, and nothing run."""
+naming what is wrong, and nothing run; and the skyflag a batch started from the source tree runs."""
 
 import os
+import shutil
+import subprocess
 
 import pytest
-from test_batch import run_batch
+from test_batch import BATCH, run_batch
 
 
 @pytest.fixture
@@ -71,3 +73,23 @@ def test_a_summary_folder_that_cannot_be_made_gives_status_2(place):
     result = run_batch("--skyflag", "./skyflag", "-o", "file/summary", "station", cwd=place)
     assert result.returncode == 2
     assert result.stderr.startswith(f"skyflag-batch: cannot write the results in {place / 'file' / 'summary'}")
+
+
+def test_run_from_the_source_tree_finds_the_skyflag_of_the_build_folder(tmp_path):
+    """Started from a source tree, without --skyflag, the batch runs build/skyflag, not a skyflag on the PATH."""
+    tools = tmp_path / "tree" / "tools"
+    tools.mkdir(parents=True)
+    shutil.copy(BATCH, tools / "skyflag-batch")
+    shutil.copytree(BATCH.parent / "skyflag_batch", tools / "skyflag_batch")
+    shutil.copytree(BATCH.parent / "skyflag_plot", tools / "skyflag_plot")
+    (tmp_path / "tree" / "build").mkdir()
+    program = tmp_path / "tree" / "build" / "skyflag"
+    program.write_text("#!/bin/sh\ntouch ran-from-the-build-folder\n")
+    program.chmod(0o755)
+    station = tmp_path / "station"
+    station.mkdir()
+    (station / "skyflag.cnf").write_text("")
+    env = dict(os.environ, PATH="/usr/bin:/bin")
+    subprocess.run([str(tools / "skyflag-batch"), "--task", str(station)], stdin=subprocess.DEVNULL,
+                   capture_output=True, text=True, env=env)
+    assert (station / "ran-from-the-build-folder").exists()
