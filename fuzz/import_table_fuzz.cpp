@@ -1,7 +1,6 @@
 // Tables and SRML day files over arbitrary bytes. The first byte chooses the reader (even: a table, odd: an SRML day
 // file) and the offset of local standard time, -12 to 14 hours; the rest is the file. Each row either converted
 // into minutes in time order or refused.
-#include "import/captured_rows.h"
 #include "import/srml/srml_file.h"
 #include "import/table/table_header.h"
 #include "import/table/table_rows.h"
