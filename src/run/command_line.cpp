@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
+#include "run/example_folder.h"
 #include "skyflag_version.h"
 
 namespace skyflag {
@@ -55,19 +55,6 @@ Interrupted by SIGINT, SIGTERM or SIGHUP, it writes out every complete record,
 says how far it got, and ends by that same signal (a shell shows 128 + N).
 )";
 
-// The bundled example, installed under share/ beside the program's bin/ folder.
-}  // namespace
-
-// The bundled example, installed under share/ beside the program's bin/ folder.
-std::string example_folder() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path installed = program.parent_path().parent_path() / "share/skyflag/examples/alamosa";
-    if (!error && std::filesystem::is_directory(installed, error)) return installed.string();
-    return "examples/alamosa in the source tree";
-}
-
-namespace {
 
 void show_help() {
     std::printf("%.*s\n", static_cast<int>(kHelp.size()), kHelp.data());

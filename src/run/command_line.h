@@ -18,9 +18,6 @@ struct CommandLine {
     std::string fault;                     // for Fault: what is wrong, e.g. "unknown option '-x'"
 };
 
-// Where the bundled example working directory is: the installed folder, or its place in the source tree.
-std::string example_folder();
-
 // Reads the arguments that follow the program name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 

@@ -14,6 +14,7 @@
 #include "run/config_reader.h"
 #include "run/derive_settings.h"
 #include "run/doubtful_settings.h"
+#include "run/example_folder.h"
 #include "run/working_directory_lock.h"
 #include "textio/free_form_write.h"
 #include "textio/input_file.h"
