@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace skyflag {
 
@@ -90,37 +91,35 @@ void SharedWork::do_piece_of(Job& job, Thread thread, std::unique_lock<std::mute
 }
 
 void SharedWork::finish_piece(Job& job, std::size_t piece) {
-    wait_for_piece(job, piece);
-    if (!has_helper()) return;
-    std::exception_ptr failure;
-    {
-        std::lock_guard lock(mutex_);
-        std::swap(failure, failure_);
-    }
-    if (failure) std::rethrow_exception(failure);
+    if (piece >= job.pieces_) return;
+    if (!has_helper()) return do_pieces_up_to(job, piece);
+    std::unique_lock lock(mutex_);
+    wait_for_piece(job, piece, lock);
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-// Without a helper a piece runs here, on the run's thread, and what it throws goes straight to the caller.
-void SharedWork::wait_for_piece(Job& job, std::size_t piece) {
-    if (piece >= job.pieces_) return;
-    if (!has_helper()) {
-        for (; job.begun_ <= piece; ++job.begun_) {
-            job.do_piece(job.begun_, kRunThread);
-            job.done_ |= std::uint64_t{1} << job.begun_;
-        }
-        return;
-    }
+void SharedWork::finish(Job& job) {
+    if (job.pieces_ == 0) return;
+    if (!has_helper()) return do_pieces_up_to(job, job.pieces_ - 1);
     std::unique_lock lock(mutex_);
+    for (std::size_t piece = 0; piece < job.pieces_; ++piece) wait_for_piece(job, piece, lock);
+}
+
+// Without a helper the pieces run here, on the run's thread, and what they throw goes straight to the caller.
+void SharedWork::do_pieces_up_to(Job& job, std::size_t piece) {
+    for (; job.begun_ <= piece; ++job.begun_) {
+        job.do_piece(job.begun_, kRunThread);
+        job.done_ |= std::uint64_t{1} << job.begun_;
+    }
+}
+
+void SharedWork::wait_for_piece(Job& job, std::size_t piece, std::unique_lock<std::mutex>& lock) {
     while (job.begun_ <= piece) do_piece_of(job, kRunThread, lock);
     while (!job.is_done(piece) && job.begun_ < job.pieces_) do_piece_of(job, kRunThread, lock);
     if (job.is_done(piece)) return;
     runWaits_ = true;
     jobDone_.wait(lock, [&] { return job.is_done(piece); });
     runWaits_ = false;
-}
-
-void SharedWork::finish(Job& job) {
-    for (std::size_t piece = 0; piece < job.pieces_; ++piece) wait_for_piece(job, piece);
 }
 
 void SharedWork::help() {

@@ -65,7 +65,8 @@ public:
 private:
     void help();  // the helper thread
     void do_piece_of(Job& job, Thread thread, std::unique_lock<std::mutex>& lock);
-    void wait_for_piece(Job& job, std::size_t piece);
+    void do_pieces_up_to(Job& job, std::size_t piece);
+    void wait_for_piece(Job& job, std::size_t piece, std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable workReady_;  // a job was handed over, or the helper is to stop
