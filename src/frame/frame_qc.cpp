@@ -8,16 +8,13 @@
 #include "core/measurement_record.h"
 #include "core/missing_value.h"
 #include "engine/record_qc.h"
+#include "import/utc_minute.h"
 #include "run/derive_settings.h"
 #include "solar/solar_ephemeris.h"
 
 namespace skyflag {
 
 namespace {
-
-constexpr int64_t kMinutesPerDay = 1440;
-constexpr int32_t kFirstYear = 1900;
-constexpr int32_t kEndYear = 2100;
 
 bool is_date_or_time(const RecordField& field) {
     return field.whole == &MeasurementRecord::Date || field.whole == &MeasurementRecord::Time;
@@ -28,36 +25,14 @@ int64_t clock_offset_minutes(const Settings& derived) {
     return -static_cast<int64_t>(std::llround(zone_meridian(derived.westLongitude) * 4.0));
 }
 
-struct CivilDate {
-    int32_t year, month, day;
-};
-
-// The proleptic Gregorian date of a day counted from 1970-01-01.
-CivilDate civil_date(int64_t days) {
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
-    const int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), static_cast<int32_t>(month),
-            static_cast<int32_t>(day)};
-}
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
-
 // The whole-number columns of a row's line set: year, month, day, hour and minute of its time on the record clock.
 void put_date_and_time(int64_t clockMinutes, LineSet& lineSet) {
-    const int64_t days = floor_div(clockMinutes, kMinutesPerDay);
-    const auto minuteOfDay = static_cast<int32_t>(clockMinutes - days * kMinutesPerDay);
-    const CivilDate date = civil_date(days);
-    lineSet.IX[1] = date.year;
-    lineSet.IX[2] = date.month;
-    lineSet.IX[3] = date.day;
-    lineSet.IX[4] = minuteOfDay / 60;
-    lineSet.IX[5] = minuteOfDay % 60;
+    const CivilMinute t = civil_minute(clockMinutes);
+    lineSet.IX[1] = t.year;
+    lineSet.IX[2] = t.month;
+    lineSet.IX[3] = t.day;
+    lineSet.IX[4] = t.hour;
+    lineSet.IX[5] = t.minute;
 }
 
 // The settings the rows are tested with: derived as the run derives them, the rows as line sets of a data file
@@ -143,8 +118,8 @@ int64_t first_unusable_row(const Settings& settings, std::span<const int64_t> ut
     const int64_t offset = record_clock_offset_minutes(settings);
     for (std::size_t i = 0; i < utcMinutes.size(); ++i) {
         if (i > 0 && utcMinutes[i] <= utcMinutes[i - 1]) return static_cast<int64_t>(i);
-        const int32_t year = civil_date(floor_div(utcMinutes[i] + offset, kMinutesPerDay)).year;
-        if (year < kFirstYear || year >= kEndYear) return static_cast<int64_t>(i);
+        const int year = civil_minute(utcMinutes[i] + offset).year;
+        if (year < kFirstYear || year > kLastYear) return static_cast<int64_t>(i);
     }
     return -1;
 }
