@@ -74,18 +74,18 @@ TEST(SharedWork, FinishingAPieceTheHelperIsDoing) {
 // A piece that fails on the helper thread (out of memory, say) does not end the process there: its failure reaches
 // the run's thread when it finishes a piece, once, and putting the job aside throws nothing.
 TEST(SharedWork, APieceThatThrowsOnTheHelperFailsOnTheRunsThread) {
+    // The run's thread waits in its piece until the helper has thrown in another, so the helper surely takes one.
     struct FailingOnTheHelper final : SharedWork::Job {
         std::atomic<bool> thrown{false};
         void do_piece(std::size_t, SharedWork::Thread thread) override {
             if (thread == SharedWork::kHelper && !thrown.exchange(true)) throw std::bad_alloc();
+            while (!thrown) std::this_thread::yield();
         }
     } job;
     SharedWork work(true);
-    for (int round = 0; round < 1000 && !job.thrown; ++round) {
-        work.start(job, 64);
-        work.finish(job);
-    }
-    ASSERT_TRUE(job.thrown) << "the helper never took a piece";
+    work.start(job, 2);
+    work.finish(job);
+    ASSERT_TRUE(job.thrown);
     work.start(job, 1);
     EXPECT_THROW(work.finish_piece(job, 0), std::bad_alloc);
     work.start(job, 1);
