@@ -9,7 +9,6 @@ from . import _engine
 from .columns import quantity_columns
 from .settings import Settings
 
-MISSING = -9999.0
 MINUTE_NS = 60 * 10**9
 
 
@@ -52,8 +51,16 @@ def _quantities(frame):
         values = frame[column]
         if values.dtype.kind not in "iuf":
             raise ValueError(f"column {column!r} holds {values.dtype} values, not numbers")
-        quantities[number] = np.ascontiguousarray(values.to_numpy(dtype=np.float64, na_value=np.nan))
+        quantities[number] = _float64_values(values)
     return quantities
+
+
+def _float64_values(values):
+    """A column's values as contiguous float64 with NaN where missing: float64 columns as they are held (no copy
+    unless their rows lie apart), others converted."""
+    if values.dtype == np.float64:
+        return np.ascontiguousarray(values.to_numpy())
+    return values.to_numpy(dtype=np.float64, na_value=np.nan)
 
 
 def qc(frame, settings, *, long=False, threads=None):
@@ -86,7 +93,6 @@ def qc(frame, settings, *, long=False, threads=None):
     if bad >= 0:
         raise ValueError(f"{_row_text(frame.index, bad)}: outside the years 1900 to 2099")
     reals, flags, counts = _engine.qc(values, minutes, quantities, bool(long), threads or _threads())
-    np.putmask(reals, reals == MISSING, np.nan)
     fields = _engine.record_fields(bool(long))
     real_titles = [title for title, _, _, kind in fields if kind == "real"]
     flag_titles = [title for title, _, _, kind in fields if kind == "flag" or title in ("gflg", "dflg")]

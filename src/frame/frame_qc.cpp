@@ -1,6 +1,7 @@
 #include "frame/frame_qc.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -54,29 +55,45 @@ Settings frame_settings(const Settings& settings, const FrameInput& input) {
     return s;
 }
 
-// The record fields the output holds, Date and Time left out, with where each goes.
-struct OutputField {
+// Where each field of the record line but Date and Time goes: a real field's values into its row of
+// FrameOutput::reals, a flag's into its row of FrameOutput::flags.
+struct RealColumn {
+    double MeasurementRecord::*member;
+    double* values;
+};
+struct FlagColumn {
     const RecordField* field;
-    double* real;  // its row of values, or null for a flag
-    int8_t* flag;
+    int8_t* values;
+};
+struct OutputColumns {
+    std::vector<RealColumn> reals;
+    std::vector<FlagColumn> flags;
 };
 
-std::vector<OutputField> output_fields(FrameOutput& output, std::size_t rows) {
-    std::vector<OutputField> fields;
-    std::size_t reals = 0, flags = 0;
+OutputColumns output_columns(FrameOutput& output, std::size_t rows) {
+    OutputColumns columns;
     for (const RecordField& field : record_fields(output.variant)) {
         if (is_date_or_time(field)) continue;
         if (field.real != nullptr) {
-            fields.push_back({&field, output.reals + rows * reals++, nullptr});
+            columns.reals.push_back({field.real, output.reals + rows * columns.reals.size()});
         } else {
-            fields.push_back({&field, nullptr, output.flags + rows * flags++});
+            columns.flags.push_back({&field, output.flags + rows * columns.flags.size()});
         }
     }
-    return fields;
+    return columns;
+}
+
+// Row i of the output from the record tested: the missing-value marker becomes NaN.
+void put_row(const MeasurementRecord& record, const OutputColumns& columns, std::size_t i) {
+    for (const RealColumn& column : columns.reals) {
+        const double value = record.*(column.member);
+        column.values[i] = value == kMissing ? std::numeric_limits<double>::quiet_NaN() : value;
+    }
+    for (const FlagColumn& column : columns.flags) column.values[i] = static_cast<int8_t>(column.field->value(record));
 }
 
 // Rows [begin, end) with a record and counters of their own.
-void qc_rows(const Settings& s, const FrameInput& input, const std::vector<OutputField>& fields, std::size_t begin,
+void qc_rows(const Settings& s, const FrameInput& input, const OutputColumns& columns, std::size_t begin,
              std::size_t end, FileCounters& counters) {
     const int64_t offset = clock_offset_minutes(s);
     LineSet lineSet;
@@ -90,13 +107,7 @@ void qc_rows(const Settings& s, const FrameInput& input, const std::vector<Outpu
         put_date_and_time(input.utcMinutes[i] + offset, lineSet);
         counters.bump(totn);
         qc_record(s, lineSet, record, counters, nullptr);  // dated and in order: first_unusable_row saw to it
-        for (const OutputField& out : fields) {
-            if (out.real != nullptr) {
-                out.real[i] = record.*(out.field->real);
-            } else {
-                out.flag[i] = static_cast<int8_t>(out.field->value(record));
-            }
-        }
+        put_row(record, columns, i);
     }
 }
 
@@ -127,16 +138,16 @@ int64_t first_unusable_row(const Settings& settings, std::span<const int64_t> ut
 void qc_frame(const Settings& settings, const FrameInput& input, FrameOutput& output, int threads) {
     const Settings s = frame_settings(settings, input);
     const std::size_t rows = input.utcMinutes.size();
-    const std::vector<OutputField> fields = output_fields(output, rows);
+    const OutputColumns columns = output_columns(output, rows);
     output.counters.reset();
     if (threads < 2 || rows < 2) {
-        qc_rows(s, input, fields, 0, rows, output.counters);
+        qc_rows(s, input, columns, 0, rows, output.counters);
         return;
     }
     FileCounters second;
     const std::size_t half = rows / 2;
-    std::thread helper([&] { qc_rows(s, input, fields, half, rows, second); });
-    qc_rows(s, input, fields, 0, half, output.counters);
+    std::thread helper([&] { qc_rows(s, input, columns, half, rows, second); });
+    qc_rows(s, input, columns, 0, half, output.counters);
     helper.join();
     for (int c = 0; c < kCounterCount; ++c) {
         output.counters.count[c] =

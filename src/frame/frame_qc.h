@@ -22,7 +22,7 @@ struct FrameInput {
 };
 
 // Where the results go, field by field of the record line (Date and Time left out): each real field's values in
-// a row of `reals` (fields x rows), each flag's in a row of `flags`.
+// a row of `reals` (fields x rows), a missing value as NaN, each flag's in a row of `flags`.
 struct FrameOutput {
     OutputVariant variant = OutputVariant::Short;
     double* reals = nullptr;
