@@ -8,6 +8,7 @@
 #include "core/line_set.h"
 #include "core/measurement_record.h"
 #include "core/missing_value.h"
+#include "core/wrapping_int.h"
 #include "engine/record_qc.h"
 #include "import/utc_minute.h"
 #include "run/derive_settings.h"
@@ -55,49 +56,49 @@ Settings frame_settings(const Settings& settings, const FrameInput& input) {
     return s;
 }
 
-// Where each field of the record line but Date and Time goes: a real field's values into its row of
-// FrameOutput::reals, a flag's into its row of FrameOutput::flags.
-struct RealColumn {
-    double MeasurementRecord::*member;
-    double* values;
-};
-struct FlagColumn {
-    const RecordField* field;
-    int8_t* values;
-};
-struct OutputColumns {
-    std::vector<RealColumn> reals;
-    std::vector<FlagColumn> flags;
+// A column of the output and the member of the record its values come from.
+template <typename Value, typename Stored>
+struct Column {
+    const Stored* from;
+    Value* values;
 };
 
-OutputColumns output_columns(FrameOutput& output, std::size_t rows) {
+// Where each field of the record line but Date and Time goes from a record: a real field's values into its row of
+// FrameOutput::reals, a flag's into its row of FrameOutput::flags.
+struct OutputColumns {
+    std::vector<Column<double, double>> reals;
+    std::vector<Column<int8_t, int32_t>> flags;
+};
+
+OutputColumns output_columns(const MeasurementRecord& record, const FrameOutput& output, std::size_t rows) {
     OutputColumns columns;
     for (const RecordField& field : record_fields(output.variant)) {
         if (is_date_or_time(field)) continue;
         if (field.real != nullptr) {
-            columns.reals.push_back({field.real, output.reals + rows * columns.reals.size()});
+            columns.reals.push_back({&(record.*field.real), output.reals + rows * columns.reals.size()});
         } else {
-            columns.flags.push_back({&field, output.flags + rows * columns.flags.size()});
+            const int32_t* from = field.whole != nullptr ? &(record.*field.whole) : &record.qc[field.flag];
+            columns.flags.push_back({from, output.flags + rows * columns.flags.size()});
         }
     }
     return columns;
 }
 
-// Row i of the output from the record tested: the missing-value marker becomes NaN.
-void put_row(const MeasurementRecord& record, const OutputColumns& columns, std::size_t i) {
-    for (const RealColumn& column : columns.reals) {
-        const double value = record.*(column.member);
-        column.values[i] = value == kMissing ? std::numeric_limits<double>::quiet_NaN() : value;
+// Row i of the output from the record the columns come from: the missing-value marker becomes NaN.
+void put_row(const OutputColumns& columns, std::size_t i) {
+    for (const auto& column : columns.reals) {
+        column.values[i] = *column.from == kMissing ? std::numeric_limits<double>::quiet_NaN() : *column.from;
     }
-    for (const FlagColumn& column : columns.flags) column.values[i] = static_cast<int8_t>(column.field->value(record));
+    for (const auto& column : columns.flags) column.values[i] = static_cast<int8_t>(*column.from);
 }
 
 // Rows [begin, end) with a record and counters of their own.
-void qc_rows(const Settings& s, const FrameInput& input, const OutputColumns& columns, std::size_t begin,
-             std::size_t end, FileCounters& counters) {
+void qc_rows(const Settings& s, const FrameInput& input, const FrameOutput& output, std::size_t begin, std::size_t end,
+             FileCounters& counters) {
     const int64_t offset = clock_offset_minutes(s);
     LineSet lineSet;
     MeasurementRecord record;
+    const OutputColumns columns = output_columns(record, output, input.utcMinutes.size());
     for (std::size_t i = begin; i < end; ++i) {
         for (int q = 1; q <= kQuantityColumns; ++q) {
             if (input.quantity[q] == nullptr) continue;
@@ -107,7 +108,7 @@ void qc_rows(const Settings& s, const FrameInput& input, const OutputColumns& co
         put_date_and_time(input.utcMinutes[i] + offset, lineSet);
         counters.bump(totn);
         qc_record(s, lineSet, record, counters, nullptr);  // dated and in order: first_unusable_row saw to it
-        put_row(record, columns, i);
+        put_row(columns, i);
     }
 }
 
@@ -138,21 +139,18 @@ int64_t first_unusable_row(const Settings& settings, std::span<const int64_t> ut
 void qc_frame(const Settings& settings, const FrameInput& input, FrameOutput& output, int threads) {
     const Settings s = frame_settings(settings, input);
     const std::size_t rows = input.utcMinutes.size();
-    const OutputColumns columns = output_columns(output, rows);
     output.counters.reset();
     if (threads < 2 || rows < 2) {
-        qc_rows(s, input, columns, 0, rows, output.counters);
+        qc_rows(s, input, output, 0, rows, output.counters);
         return;
     }
     FileCounters second;
     const std::size_t half = rows / 2;
-    std::thread helper([&] { qc_rows(s, input, columns, half, rows, second); });
-    qc_rows(s, input, columns, 0, half, output.counters);
+    std::thread helper([&] { qc_rows(s, input, output, half, rows, second); });
+    qc_rows(s, input, output, 0, half, output.counters);
     helper.join();
-    for (int c = 0; c < kCounterCount; ++c) {
-        output.counters.count[c] =
-            static_cast<int32_t>(static_cast<uint32_t>(output.counters.count[c]) + static_cast<uint32_t>(second.count[c]));
-    }
+    std::array<int32_t, kCounterCount>& sum = output.counters.count;
+    for (int c = 0; c < kCounterCount; ++c) sum[c] = wrap_add(sum[c], second.count[c]);
 }
 
 }  // namespace skyflag
