@@ -1,5 +1,7 @@
 #include "frame/frame_qc.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -112,6 +114,20 @@ void qc_rows(const Settings& s, const FrameInput& input, const FrameOutput& outp
     }
 }
 
+// The rows are handed out in this many pieces, in order, to whichever thread is free: a thread slowed by other
+// work on its core takes fewer.
+constexpr std::size_t kPieces = 64;
+
+// The pieces of rows this thread takes from `next` until none is left.
+void qc_pieces(const Settings& s, const FrameInput& input, const FrameOutput& output, std::atomic<std::size_t>& next,
+               FileCounters& counters) {
+    const std::size_t rows = input.utcMinutes.size();
+    const std::size_t piece = (rows + kPieces - 1) / kPieces;
+    for (std::size_t begin = next.fetch_add(piece); begin < rows; begin = next.fetch_add(piece)) {
+        qc_rows(s, input, output, begin, std::min(begin + piece, rows), counters);
+    }
+}
+
 }  // namespace
 
 int64_t record_clock_offset_minutes(const Settings& settings) {
@@ -144,10 +160,10 @@ void qc_frame(const Settings& settings, const FrameInput& input, FrameOutput& ou
         qc_rows(s, input, output, 0, rows, output.counters);
         return;
     }
+    std::atomic<std::size_t> next = 0;
     FileCounters second;
-    const std::size_t half = rows / 2;
-    std::thread helper([&] { qc_rows(s, input, output, half, rows, second); });
-    qc_rows(s, input, output, 0, half, output.counters);
+    std::thread helper([&] { qc_pieces(s, input, output, next, second); });
+    qc_pieces(s, input, output, next, output.counters);
     helper.join();
     std::array<int32_t, kCounterCount>& sum = output.counters.count;
     for (int c = 0; c < kCounterCount; ++c) sum[c] = wrap_add(sum[c], second.count[c]);

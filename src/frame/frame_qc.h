@@ -43,7 +43,8 @@ int64_t first_unusable_row(const Settings& settings, std::span<const int64_t> ut
 
 // The QC of every row, as the run does for a data file holding these records in this order: the settings as
 // read (derived here), every row accepted, the counters those of one data file. `threads` 2 shares the rows
-// between two threads; the results are the same.
+// between two threads, piece by piece as each is free (the rows are independent: their order was checked by
+// first_unusable_row, and the counters are summed); the results are the same.
 void qc_frame(const Settings& settings, const FrameInput& input, FrameOutput& output, int threads);
 
 }  // namespace skyflag
