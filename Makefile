@@ -88,13 +88,15 @@ package: deps
 # found unchanged in the converted data and the QC records. Skipped, saying so, where the files are absent.
 realdata: DEPS_FOR = realdata
 realdata: programs
-	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
+	cmake --build $(BUILD) -j $(JOBS) --target skyflag_python
+	PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$(BUILD)/python SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
 	  /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/realdata
 
 # docs/real-stations.md written anew from runs of the real files.
 realdata-docs: DEPS_FOR = realdata
 realdata-docs: programs
-	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
+	cmake --build $(BUILD) -j $(JOBS) --target skyflag_python
+	PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$(BUILD)/python SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
 	  /usr/bin/python3 tests/realdata/real_stations_page.py docs/real-stations.md
 
 clean:
