@@ -17,8 +17,10 @@ STATUS_WORDS = {MISSING_PACKAGE: "a Python package is missing", BAD_ARGUMENTS: "
 DESCRIPTION = """\
 Draw the QC report of a skyflag run: an index page with carpet plots of the whole run (one row per day, one
 column per minute) of GSW, DIF, DIR, LWdn, LWup and of each record's worst flag, the daily flag rates per test
-month by month, a page per month with a small panel per day, the full plots of the chosen days, the ratio tests
-against the zenith angle and the flag counts of skyflag.asc.
+month by month, a page per month with a small panel per day, a page per chosen day, the ratio tests against the
+zenith angle and the flag counts of skyflag.asc. A day page holds the day's full plots (PNG, for printing) and an
+interactive chart (dygraphs, copied into the report): each quantity a series to show or hide, the limits dashed,
+flagged minutes in their worst flag's colour, values under the mouse; drag to zoom, double-click to reset.
 
   skyflag-plot [options] [FILE...]   the outputs in the current directory (skyflag.all, *.q*, skyflag.asc), or
                                      the given output files; the report goes to OUT (default: plots)

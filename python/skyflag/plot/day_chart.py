@@ -113,6 +113,6 @@ def day_data(table, date, axis):
 
 def write_day_data(table, date, axis, path):
     with open(path, "w", encoding="utf-8") as stream:
-        stream.write("window.SKYFLAG_DAY = ")
-        json.dump(day_data(table, date, axis), stream, separators=(",", ":"), allow_nan=False)
-        stream.write(";\n")
+        # json.dumps encodes in C at once; json.dump, chunk by chunk, in Python at many times the cost
+        text = json.dumps(day_data(table, date, axis), separators=(",", ":"), allow_nan=False)
+        stream.write(f"window.SKYFLAG_DAY = {text};\n")

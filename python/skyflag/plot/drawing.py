@@ -38,7 +38,9 @@ def pixel_size(width, height):
 
 
 def save(figure, path):
-    figure.savefig(path, dpi=DPI)  # no tight bounding box: the picture keeps its declared size
+    """The figure as a PNG of its declared size (no tight bounding box), compressed at zlib's fastest level: the
+    pictures are flat colours and lines, so the files grow a little and are written in less time."""
+    figure.savefig(path, dpi=DPI, pil_kwargs={"compress_level": 1})
 
 
 def second_time_axis(axes, axis, fontsize=9, label=True):

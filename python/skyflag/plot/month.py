@@ -65,14 +65,17 @@ def _flag_strip(axes, minutes, categories, top):
                 interpolation="nearest")
 
 
-def _panel(figure, box, size, date, day, minutes, categories, top, drawn):
+def _panel(figure, box, size, date, day, minutes, categories, top, drawn, hour_labels):
+    """One day's axes; hour_labels: the x tick labels, None for a panel without them."""
     left, _, right, bottom = box
     width, height = size
     axes = figure.add_axes([left / width, 1 - bottom / height, PANEL_WIDTH / width, PANEL_HEIGHT / height])
     axes.set_xlim(0, 24)
     axes.set_ylim(-STRIP * top, top)
-    axes.set_xticks(HOUR_TICKS)
-    axes.tick_params(labelsize=7, length=2, pad=1)
+    # The ticks set up once: each further call would go over every tick made so far.
+    axes.set_xticks(HOUR_TICKS, hour_labels or [])
+    axes.tick_params(labelsize=7, length=2, pad=1, labelbottom=hour_labels is not None,
+                     labelleft=date.weekday() == 0 or date.day == 1)
     axes.grid(True, color="0.9", linewidth=0.5)
     flagged = int((categories > Worst.PASSED).sum())
     title = f"{date:%a} {date.day}" + (f"  {flagged} flagged" if flagged else "")
@@ -109,11 +112,10 @@ def draw_month(table, categories, dates, minutes, axis, year, month, drawn_days,
     for week in _weeks(year, month):
         for date in (d for d in week if d.month == month):
             chosen = dates == to_number(date)
-            axes = _panel(figure, panel_box(year, month, date), (width, height), date, table.select(chosen),
-                          minutes[chosen], categories[chosen], top, to_number(date) in drawn_days)
             lowest = (date + datetime.timedelta(days=7)).month != month  # lowest in its column
-            axes.set_xticks(HOUR_TICKS, _hour_labels(axis) if lowest else [])
-            axes.tick_params(labelbottom=lowest, labelleft=date.weekday() == 0 or date.day == 1)
+            _panel(figure, panel_box(year, month, date), (width, height), date, table.select(chosen),
+                   minutes[chosen], categories[chosen], top, to_number(date) in drawn_days,
+                   _hour_labels(axis) if lowest else None)
     figure.text(LEFT / width, 1 - 28 / height, f"{calendar.month_name[month]} {year}: the days at a glance",
                 fontsize=14, va="baseline")
     handles = [Line2D([], [], color=c, linewidth=2, label=label) for _, label, c, _ in CURVES]
