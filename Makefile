@@ -25,11 +25,11 @@ build: deps
 	$(CONFIGURE) -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what the example run needs: the two programs and the man pages, without the tests and their packages (a
-# build folder configured before keeps its tests).
+# Only what the example run needs: the two programs, the Python package its report is drawn with and the man
+# pages, without the tests and their packages (a build folder configured before keeps its tests).
 programs: deps
 	$(CONFIGURE) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target skyflag skyflag-import man_pages
+	cmake --build $(BUILD) -j $(JOBS) --target skyflag skyflag-import skyflag_python man_pages
 
 run: DEPS_FOR = run
 run: programs
@@ -88,13 +88,13 @@ package: deps
 # found unchanged in the converted data and the QC records. Skipped, saying so, where the files are absent.
 realdata: DEPS_FOR = realdata
 realdata: programs
-	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
+	PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$(BUILD)/python SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
 	  /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/realdata
 
 # docs/real-stations.md written anew from runs of the real files.
 realdata-docs: DEPS_FOR = realdata
 realdata-docs: programs
-	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
+	PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$(BUILD)/python SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
 	  /usr/bin/python3 tests/realdata/real_stations_page.py docs/real-stations.md
 
 clean:

@@ -15,7 +15,8 @@ from ._engine import version as __version__
 from .columns import QUANTITIES
 from .frame import counter_titles, counters, qc
 from .netcdf import to_xarray
-from .records import read_records, read_summary
+from .records import read_records
+from .summary import read_summary
 from .settings import ConfigurationError, Settings
 
 __all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_records",

@@ -1,49 +1,305 @@
-"""Readers of the run's output files: the record files (per-file outputs and skyflag.all, short or long) and the
-flag-count summary skyflag.asc."""
+"""Reader of the fixed-layout QC record files (per-file outputs and skyflag.all): read_records for a whole file
+as a DataFrame, read_record_file for reading a file's fields record range by record range (the report draws a
+decade month by month with it, without holding the decade in memory).
+
+Every field is right-justified in a fixed width, so lines are cut at the known field boundaries rather than split
+on blanks: a value may fill its whole field, and a value that did not fit is written as asterisks. Both count as
+data of the line; asterisks and blank fields read as missing (NaN).
+
+The records of a file written by skyflag all have the same length, so record n starts at a known byte: such a file
+is read in blocks of lines straight from the disk, only the fields asked for and only the records asked for, and
+never held in memory whole, whether its lines end in CR LF or LF. A file whose lines differ in length (edited by
+hand) is streamed as well: one pass notes where each line starts and ends, and its lines are read in blocks and
+padded to one length. Lines end in LF or CR LF; blank lines are skipped.
+"""
+
+from dataclasses import dataclass
 
 import numpy as np
 import pandas as pd
 
 from . import _engine
-from .frame import counter_titles
+from .numbers import field_values
 
 EXTRA_WIDTH = 12
-MISSING_AT_OR_BELOW = -999.0  # -9999.0 and other missing markers, never a measurement
-DATE_WIDTH = 8
-COUNT_WIDTH = 6
+
+# Values at or below this are missing markers (-9999.0 and the like), never measurements.
+MISSING_AT_OR_BELOW = -999.0
+# Columns with a missing marker of their own: the mean pyrgeometer temperature without a usable temperature.
+OWN_MISSING = {"AvgLWT": -9.0}
+
+CR, LF, BLANK = 13, 10, 32
+BLOCK_BYTES = 1 << 24  # lines are read from the disk in blocks of about this size
+
+
+@dataclass(frozen=True)
+class Field:
+    title: str
+    start: int
+    width: int
+    is_value: bool  # a measured or derived quantity, where missing markers apply (not date, time or flag)
 
 
 def _layout(long):
-    """[(title, start, width, kind)] of the record line."""
-    fields, start = [], 0
+    """The fields of the record line as the program writes it, and the line's length."""
+    fields, start = {}, 0
     for title, width, _, kind in _engine.record_fields(long):
-        fields.append((title, start, width, kind))
+        fields[title] = Field(title, start, width, kind == "real")
         start += width
     return fields, start
 
 
-def _titles_text(fields):
-    return "".join(title.rjust(width) for title, _, width, _ in fields)
+SHORT_FIELDS, SHORT_LENGTH = _layout(long=False)
+LONG_FIELDS, LONG_LENGTH = _layout(long=True)
+SHORT_TITLES, LONG_TITLES = tuple(SHORT_FIELDS), tuple(LONG_FIELDS)
+FLAG_TITLES = tuple(f"qc{i}" for i in range(1, 20)) + ("gflg", "dflg")
+SHORT_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in SHORT_FIELDS.values())
+LONG_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in LONG_FIELDS.values())
+
+VARIANTS = {
+    # variant: (fields, record length before the extra columns, where the extra titles start in the header)
+    "short": (SHORT_FIELDS, SHORT_LENGTH, SHORT_LENGTH),
+    "long": (LONG_FIELDS, LONG_LENGTH, LONG_LENGTH + 1),  # the long header has one blank more
+}
 
 
-def _lines(path):
+class NotRecordFile(ValueError):
+    """The file does not start with the header line of a QC record file."""
+
+
+def header_variant(header):
+    """The record variant a header line announces, or None when it is not a record-file header."""
+    if header.startswith(LONG_TITLE_TEXT):
+        return "long"
+    if header.startswith(SHORT_TITLE_TEXT):
+        return "short"
+    return None
+
+
+def extra_titles(header, variant):
+    """Titles of the extra columns: 4 blanks and 8 characters each, after the fixed titles."""
+    rest = header[VARIANTS[variant][2]:]
+    return [rest[i:i + EXTRA_WIDTH].strip() for i in range(0, len(rest), EXTRA_WIDTH)]
+
+
+def _unique_extra_names(titles, count):
+    names = []
+    for i in range(count):
+        title = titles[i] if i < len(titles) and titles[i] else f"extra {i + 1}"
+        names.append(title if title not in names else f"{title} ({i + 1})")
+    return names
+
+
+def _extra_fields(titles, variant, record_width):
+    length = VARIANTS[variant][1]
+    count = max(len(titles), -(-(record_width - length) // EXTRA_WIDTH))
+    names = _unique_extra_names(list(titles), count)
+    return {name: Field(name, length + i * EXTRA_WIDTH, EXTRA_WIDTH, True) for i, name in enumerate(names)}
+
+
+def _values(grid, field):
+    """Values of one field over the lines of a 2-D byte grid (one row per line)."""
+    values = field_values(grid[:, field.start:field.start + field.width])
+    if field.is_value:
+        values[values <= MISSING_AT_OR_BELOW] = np.nan
+    if field.title in OWN_MISSING:
+        values[values == OWN_MISSING[field.title]] = np.nan
+    return values
+
+
+def parse_records(lines, variant, titles=()):
+    """Columns of record lines (bytes, line ends removed) of one variant; extras named from titles."""
+    grid, width = _padded_grid(lines, VARIANTS[variant][1])
+    fields = VARIANTS[variant][0]
+    extras = _extra_fields(titles, variant, width)
+    return ({t: _values(grid, f) for t, f in fields.items()}, {t: _values(grid, f) for t, f in extras.items()})
+
+
+def _padded_grid(lines, length):
+    width = max([length] + [len(line) for line in lines])
+    width = length + -(-(width - length) // EXTRA_WIDTH) * EXTRA_WIDTH
+    grid = np.frombuffer(b"".join(line.ljust(width)[:width] for line in lines), dtype=np.uint8)
+    return grid.reshape(len(lines), width), width
+
+
+def read_header(path):
+    """The first line of a file as text (one character per byte), or "" for an empty file."""
     with open(path, "rb") as stream:
-        text = stream.read()
-    lines = text.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n")
-    header = lines[0].decode("latin-1") if lines else ""
-    return header, [line for line in lines[1:] if line.strip()]
+        first = stream.readline()
+    first = first.split(b"\r")[0].rstrip(b"\n")  # LF, CR LF or a lone CR end the line
+    return first.decode("latin-1")
 
 
-def _numbers(grid, start, width):
-    """The numbers of one fixed-width field over the lines (a byte grid); NaN for a blank field or asterisks
-    (a value too wide for its field)."""
-    cells = np.ascontiguousarray(grid[:, start:start + width]).view(f"S{width}").ravel()
-    unreadable = (np.char.strip(cells) == b"") | (np.char.find(cells, b"*") >= 0)
-    cells = np.where(unreadable, b"nan", cells)
-    try:
-        return cells.astype(np.float64)
-    except ValueError as error:
-        raise ValueError(f"field at columns {start + 1}-{start + width}: {error}") from None
+class UnevenLines(ValueError):
+    """The lines of a file are not all as long as its first record (or it changed while it was read)."""
+
+
+class RecordFile:
+    """The records of one QC record file. Its dates and times are read when it is opened; other fields are read
+    on request, for the records requested (read, values). lines: its UniformLines or IndexedLines."""
+
+    def __init__(self, path, variant, header, lines, progress=None):
+        self.path = str(path)
+        self.variant = variant
+        self._lines = lines
+        self.count = lines.count
+        self.size = lines.size  # bytes read from the disk for all records
+        self.fields = VARIANTS[variant][0]
+        self.extra_fields = _extra_fields(extra_titles(header, variant), variant, lines.width)
+        dates_and_times = self.read(["Date", "Time"], np.arange(self.count), progress=progress)
+        self.dates, self.times = dates_and_times["Date"], dates_and_times["Time"]
+
+    def __len__(self):
+        return self.count
+
+    def read(self, titles, rows, extras=False, progress=None):
+        """Columns of the given record titles (or extra-column titles) at the given rows (ascending); NaN for a
+        title the file does not have. progress(bytes) is called after each block read from the disk."""
+        known = self.extra_fields if extras else self.fields
+        wanted = [known[t] for t in titles if t in known]
+        columns = {t: np.full(len(rows), np.nan) for t in titles}
+        rows = np.asarray(rows, dtype=np.int64)
+        for at, grid in self._lines.blocks(rows, VARIANTS[self.variant][1], progress or (lambda _: None)):
+            for field in wanted:
+                columns[field.title][at] = _values(grid, field)
+        return columns
+
+    @property
+    def columns(self):
+        """Every record column of every record."""
+        return self.read(list(self.fields), np.arange(self.count))
+
+    @property
+    def extras(self):
+        return self.read(list(self.extra_fields), np.arange(self.count), extras=True)
+
+
+def _row_blocks(rows, per_block):
+    """(begin, end) positions among rows (ascending) of successive blocks of rows within per_block of the first."""
+    begin = 0
+    while begin < len(rows):
+        end = int(np.searchsorted(rows, rows[begin] + per_block, side="left"))
+        yield begin, end
+        begin = end
+
+
+class UniformLines:
+    """Lines of one length: line n starts at offset + n * stride; each ends in the ending (CR LF or LF)."""
+
+    def __init__(self, path, offset, stride, ending, count):
+        self.path, self._offset, self._stride, self._ending = path, offset, stride, ending
+        self.count = count
+        self.width = stride - len(ending)
+        self.size = offset + count * stride
+
+    def blocks(self, rows, _length, progress):
+        """(positions among rows, grid of those lines) for successive blocks of the requested lines."""
+        stride = self._stride
+        per_block = max(1, BLOCK_BYTES // stride)
+        buffer = np.empty(per_block * stride, dtype=np.uint8)  # reused: no fresh pages for every block
+        ending = np.frombuffer(self._ending, dtype=np.uint8)
+        with open(self.path, "rb", buffering=0) as stream:
+            for begin, end in _row_blocks(rows, per_block):
+                first = rows[begin]
+                stream.seek(self._offset + int(first) * stride)
+                span = int(rows[end - 1] - first + 1)
+                if not _fill(stream, memoryview(buffer)[:span * stride]):
+                    raise UnevenLines(f"{self.path}: shorter than when it was opened")
+                grid = buffer[:span * stride].reshape(span, stride)
+                if (grid[:, stride - len(ending):] != ending).any():
+                    raise UnevenLines(f"{self.path}: lines of different lengths")
+                progress(span * stride)
+                yield slice(begin, end), (grid if span == end - begin else grid[rows[begin:end] - first])
+
+
+class IndexedLines:
+    """Lines of any length, by where each starts and where its text ends (its line end excluded)."""
+
+    def __init__(self, path, starts, ends):
+        self.path, self._starts, self._ends = path, starts, ends
+        self.count = len(starts)
+        self.width = int((ends - starts).max(initial=0))
+        self.size = int(ends[-1] - starts[0]) if len(starts) else 0
+
+    def blocks(self, rows, length, progress):
+        width = length + -(-max(0, self.width - length) // EXTRA_WIDTH) * EXTRA_WIDTH
+        typical = max(1, int(np.median(self._ends - self._starts)) + 2) if self.count else 1
+        with open(self.path, "rb", buffering=0) as stream:
+            for begin, end in _row_blocks(rows, max(1, BLOCK_BYTES // typical)):
+                chosen = rows[begin:end]
+                low, high = int(self._starts[chosen[0]]), int(self._ends[chosen[-1]])
+                stream.seek(low)
+                data = bytearray(high - low)
+                if not _fill(stream, memoryview(data)):
+                    raise UnevenLines(f"{self.path}: shorter than when it was opened")
+                grid = np.full((len(chosen), width), BLANK, dtype=np.uint8)
+                for at, (start, stop) in enumerate(zip(self._starts[chosen] - low, self._ends[chosen] - low)):
+                    text = data[start:min(stop, start + width)]
+                    grid[at, :len(text)] = np.frombuffer(text, dtype=np.uint8)
+                progress(high - low)
+                yield slice(begin, end), grid
+
+
+def index_lines(path, offset):
+    """IndexedLines of the lines from byte offset on, in one pass over the file in blocks; blank lines are left
+    out."""
+    starts, ends = [], []
+    with open(path, "rb", buffering=0) as stream:
+        stream.seek(offset)
+        line_start, position, before = offset, offset, 0  # before: the byte ahead of the block
+        while chunk := stream.read(BLOCK_BYTES):
+            data = np.frombuffer(chunk, dtype=np.uint8)
+            breaks = np.flatnonzero(data == LF)
+            line_starts = np.concatenate(([line_start], position + breaks[:-1] + 1)) if len(breaks) else []
+            if len(breaks):
+                stops = position + breaks
+                carriage = np.zeros(len(breaks), dtype=bool)
+                inside = breaks > 0
+                carriage[inside] = data[breaks[inside] - 1] == CR
+                carriage[~inside] = before == CR
+                starts.append(np.asarray(line_starts, dtype=np.int64))
+                ends.append(stops - carriage)
+                line_start = position + int(breaks[-1]) + 1
+            position += len(chunk)
+            before = int(data[-1])
+    if position > line_start:  # a last line without its end
+        starts.append(np.array([line_start], dtype=np.int64))
+        ends.append(np.array([position], dtype=np.int64))
+    starts = np.concatenate(starts or [np.zeros(0, np.int64)])
+    ends = np.concatenate(ends or [np.zeros(0, np.int64)])
+    filled = ends > starts
+    return IndexedLines(path, starts[filled], ends[filled])
+
+
+def _fill(stream, view):
+    """Reads into the whole view; False when the file ends first."""
+    while len(view):
+        count = stream.readinto(view)
+        if not count:
+            return False
+        view = view[count:]
+    return True
+
+
+def read_record_file(path, progress=None):
+    """The record file at path, with its dates and times read. Raises NotRecordFile when its first line is not
+    a column-title line. progress(bytes) is called as the file is read."""
+    with open(path, "rb") as stream:
+        first = stream.readline()
+        header = first.split(b"\r")[0].rstrip(b"\n").decode("latin-1")
+        variant = header_variant(header)
+        if variant is None:
+            raise NotRecordFile(f"{path}: not a QC record file (its first line is not the column-title line)")
+        second = stream.readline()
+        size = stream.seek(0, 2)
+    stride, ending = len(second), b"\r\n" if second.endswith(b"\r\n") else b"\n"
+    if stride > len(ending) and second.endswith(ending) and (size - len(first)) % stride == 0:
+        try:
+            lines = UniformLines(str(path), len(first), stride, ending, (size - len(first)) // stride)
+            return RecordFile(path, variant, header, lines, progress=progress)
+        except UnevenLines:  # read as lines of any length
+            pass
+    return RecordFile(path, variant, header, index_lines(str(path), len(first)), progress=progress)
 
 
 def _clock_offset(settings):
@@ -56,59 +312,23 @@ def _clock_offset(settings):
 def read_records(path, settings=None):
     """A record file of a run (a per-file output such as 20160101.qdat, or skyflag.all), short or long, as a
     DataFrame: a DatetimeIndex in UTC from the Date and Time columns, every other field by its column title, the
-    extra columns by theirs. Values at or below -999 (the missing marker -9999.0) and fields shown as asterisks
-    are NaN; the 21 flags are int8 (float64 if one is unreadable).
+    extra columns by theirs. Values at or below -999 (the missing marker -9999.0), an AvgLWT of -9 (no usable
+    pyrgeometer temperature) and fields shown as asterisks are NaN; the 21 flags are int8 (float64 if one is
+    unreadable). Raises NotRecordFile (a ValueError) when the file does not start with a column-title line.
 
     The records' times are universal time when the run's ip5 is 1; give the run's settings to have records kept in
     local standard time (ip5 other than 1) converted to UTC."""
-    header, lines = _lines(path)
-    for long in (True, False):
-        fields, length = _layout(long)
-        if header.startswith(_titles_text(fields)):
-            break
-    else:
-        raise ValueError(f"{path}: not a QC record file (its first line is not the column-title line)")
-    extra_start = length + (1 if long else 0)
-    extra_titles = [header[i:i + EXTRA_WIDTH].strip() for i in range(extra_start, len(header), EXTRA_WIDTH)]
-    width = length + EXTRA_WIDTH * len(extra_titles)
-    grid = np.frombuffer(b"".join(line.ljust(width)[:width] for line in lines), dtype=np.uint8)
-    grid = grid.reshape(len(lines), width)
-    columns = {}
-    for title, start, field_width, kind in fields:
-        values = _numbers(grid, start, field_width)
-        if kind == "real":
-            values[values <= MISSING_AT_OR_BELOW] = np.nan
-        elif kind == "flag" or title in ("gflg", "dflg"):
-            values = values.astype(np.int8) if not np.isnan(values).any() else values
-        columns[title] = values
-    for i, title in enumerate(extra_titles):
-        values = _numbers(grid, length + i * EXTRA_WIDTH, EXTRA_WIDTH)
-        values[values <= MISSING_AT_OR_BELOW] = np.nan
-        columns[title or f"extra {i + 1}"] = values
+    records = read_record_file(path)
+    columns = records.columns
     dates, times = columns.pop("Date"), columns.pop("Time")
     if np.isnan(dates).any() or np.isnan(times).any():
         raise ValueError(f"{path}: record {int(np.argmax(np.isnan(dates) | np.isnan(times))) + 1} has no date "
                          f"or time")
+    for title in FLAG_TITLES:
+        if not np.isnan(columns[title]).any():
+            columns[title] = columns[title].astype(np.int8)
+    columns.update(records.extras)
     stamps = pd.to_datetime(dates.astype(np.int64).astype(str), format="%Y%m%d") + pd.to_timedelta(
         (times // 100) * 60 + times % 100, unit="min")
     index = pd.DatetimeIndex(stamps - _clock_offset(settings), name="time").tz_localize("UTC")
     return pd.DataFrame(columns, index=index)
-
-
-def read_summary(path):
-    """The flag-count summary skyflag.asc: one row per data file, its date (yyyymmdd of its last record, as an
-    int) and the 67 counters (pqc1 .. totn) as integers (float64 with NaN where a count did not fit its field)."""
-    header, lines = _lines(path)
-    titles = counter_titles()
-    if header.split()[:2] != ["date", titles[0]]:
-        raise ValueError(f"{path}: not a flag-count summary (its first line is not the counter-title line)")
-    width = DATE_WIDTH + COUNT_WIDTH * len(titles)
-    grid = np.frombuffer(b"".join(line.ljust(width)[:width] for line in lines), dtype=np.uint8)
-    grid = grid.reshape(len(lines), width)
-    columns = {"date": _numbers(grid, 0, DATE_WIDTH)}
-    for i, title in enumerate(titles):
-        columns[title] = _numbers(grid, DATE_WIDTH + i * COUNT_WIDTH, COUNT_WIDTH)
-    for title, values in columns.items():
-        if not np.isnan(values).any():
-            columns[title] = values.astype(np.int64)
-    return pd.DataFrame(columns)

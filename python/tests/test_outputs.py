@@ -1,12 +1,10 @@
 """The readers of the program's outputs, and the netCDF export: the bundled example run by the program, read back,
 and tested again from memory."""
 
-import shutil
 import subprocess
 
 import numpy as np
 import pandas as pd
-import pytest
 import xarray as xr
 
 import skyflag
@@ -15,15 +13,6 @@ from skyflag.netcdf import FLAGS, variable_name
 from conftest import SOURCE
 
 LAUNCHER = SOURCE / "tools" / "skyflag-netcdf"
-
-
-@pytest.fixture(scope="module")
-def example_run(tmp_path_factory, skyflag_binary):
-    """The example day run by the program, with short per-file records and long ones in skyflag.all."""
-    workdir = tmp_path_factory.mktemp("run") / "alamosa"
-    shutil.copytree(SOURCE / "examples" / "alamosa", workdir)
-    subprocess.run([str(skyflag_binary)], cwd=workdir, stdin=subprocess.DEVNULL, capture_output=True, check=True)
-    return workdir
 
 
 def test_records_and_summary_read_as_written(example_run):

@@ -2,17 +2,13 @@
 the converted files' minutes and the QC records of skyflag.all, each read as the suite needs it."""
 
 import re
-import sys
 from datetime import datetime, timezone
 from pathlib import Path
 
 import numpy as np
 
-from stations import SOURCE
-
-sys.path.insert(0, str(SOURCE / "tools"))
-from skyflag_plot.records import read_record_file  # noqa: E402
-from skyflag_plot.summary import COUNTER_TITLES, FAILURE_COUNTERS, read_summary  # noqa: E402,F401
+from skyflag.records import read_record_file
+from skyflag.summary import COUNTER_TITLES, FAILURE_COUNTERS, read_summary  # noqa: F401
 
 # The column setting of each quantity in skyflag.cnf.
 COLUMN_SETTINGS = {"GSW": "a1", "DIF": "a2", "DIR": "a3", "SWup": "a4", "LWdn": "a5", "LWup": "a6", "Ta": "a7",
@@ -91,5 +87,5 @@ class QcRecords:
 def counters(workdir):
     """The flag-count summary skyflag.asc summed over its rows: counter title -> count."""
     summary = read_summary(Path(workdir) / "skyflag.asc")
-    totals = np.nansum(summary.counts, axis=0)
-    return {title: int(total) for title, total in zip(COUNTER_TITLES, totals)}, len(summary.dates)
+    totals = np.nansum(summary[list(COUNTER_TITLES)].to_numpy(float), axis=0)
+    return {title: int(total) for title, total in zip(COUNTER_TITLES, totals)}, len(summary)

@@ -1,0 +1,113 @@
+"""Draws a station's report into a folder: the overview carpets, the ratio tests, the flag counts, a page per
+month and the full plots of the chosen days, on several cores, then the pages that lead to them."""
+
+import os
+from dataclasses import dataclass
+from functools import partial
+
+import numpy as np
+
+from . import carpets, month
+from .day_chart import copy_scripts, data_script, write_day_data
+from .daily import draw_longwave, draw_shortwave, has_longwave, has_shortwave
+from .flags import Worst
+from .heatmap import draw_heatmap
+from .navigation import day_pictures, month_picture, write_day_page, write_month_page
+from .overview import gather
+from .parallel import Task, run_tasks
+from .ratios import draw_ratios
+from ..records import LONG_TITLES
+from .report import COUNTS_FILE, RATIOS_FILE, write_index
+from .selection import choose_days
+
+
+@dataclass
+class RunReport:
+    records: int
+    first: int  # yyyymmdd
+    last: int
+    months: list  # (year, month) of every month with records
+    rates: object  # DailyRates
+    chosen: object  # ChosenDays
+    carpets: tuple  # titles of the quantity carpets drawn (measured ones), None without a time of day
+    unmeasured: tuple  # quantities of the carpets without any value
+    axis: object  # TimeAxis of the carpets and the month pages
+
+
+def _draw_month(table, categories, axis, year, month_number, drawn, path):
+    dates, minutes = axis.place(table["Date"], table["Time"])
+    chosen = np.nan_to_num(dates) // 100 == year * 100 + month_number
+    month.draw_month(table.select(chosen), categories[chosen], dates[chosen], minutes[chosen], axis, year,
+                     month_number, drawn, path)
+
+
+def _draw_day(table, date, axis, folder):
+    """The full plots of one day and the data of its chart; a picture of a kind the day has no values for is
+    removed, not left stale."""
+    day = table.day(date)
+    day.load(LONG_TITLES)
+    write_day_data(day, date, axis, os.path.join(folder, data_script(date)))
+    pictures = day_pictures(date)
+    for kind, has, draw in (("shortwave", has_shortwave, draw_shortwave), ("longwave", has_longwave, draw_longwave)):
+        path = os.path.join(folder, pictures[kind])
+        if has(day):
+            draw(day, date, path)
+        else:
+            _remove(path)
+
+
+def _remove(path):
+    if os.path.exists(path):
+        os.remove(path)
+
+
+def _record_tasks(table, folder, selection, axis, progress):
+    """The run's overview, gathered month by month, and the tasks that draw its figures."""
+    overview = gather(table, axis, progress)
+    categories, rates, grid = overview.categories, overview.rates, overview.grid
+    flagged = np.bincount(np.searchsorted(rates.days, table["Date"]), weights=categories > Worst.PASSED,
+                          minlength=len(rates.days))
+    chosen = choose_days(selection, dict(zip(rates.days.tolist(), flagged.astype(int).tolist())))
+    path = partial(os.path.join, folder)
+    tasks = [Task("ratio tests", partial(draw_ratios, overview.ratios, path(RATIOS_FILE),
+                                         f"Ratio tests, {rates.days[0]} to {rates.days[-1]} ({len(table)} records)"))]
+    tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, table, categories, axis, y, m, set(chosen.dates),
+                                                 path(month_picture(y, m)))) for y, m in rates.months()]
+    measured = tuple(q for q in carpets.QUANTITIES if overview.measured(q[0]))
+    unmeasured = tuple(q[0] for q in carpets.QUANTITIES if q not in measured)
+    for title in unmeasured:
+        _remove(path(carpets.file_name(title)))  # no stale picture of an earlier report
+    if grid.day_count:  # else no record has a time of day the grid can place
+        tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, overview, axis, path(carpets.FLAGS_FILE))))
+        tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, overview, axis, title, caption, colours,
+                                                  sun, path(carpets.file_name(title))))
+                  for title, caption, colours, sun in measured]
+    tasks += [Task(f"day {d}", partial(_draw_day, table, d, axis, folder)) for d in chosen.dates]
+    run = RunReport(len(table), int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
+                    tuple(q[0] for q in measured) if grid.day_count else None, unmeasured, axis)
+    return run, tasks
+
+
+def draw_report(outputs, folder, station, selection, axis, workers, bars, left_out=()):
+    """Draws the report of a run's outputs into folder. bars: a Bars for the progress. Returns (path of
+    index.html, RunReport or None without records, [(task, error)] of the figures that failed)."""
+    os.makedirs(folder, exist_ok=True)
+    run, tasks = None, []
+    if outputs.records is not None and len(outputs.records):
+        with bars.bytes("reading", outputs.records.bytes_to_read()) as read:
+            run, tasks = _record_tasks(outputs.records, folder, selection, axis, read)
+    if any(len(s) for s in outputs.summaries):
+        tasks.insert(1, Task("flag counts", partial(draw_heatmap, outputs.summaries, os.path.join(folder, COUNTS_FILE),
+                                                    "Flag counts by data file and test")))
+    with bars.count("drawing", len(tasks), "figure") as drawn:
+        failures = run_tasks(tasks, workers, drawn)
+    if run is not None:
+        if run.chosen.dates:
+            copy_scripts(folder)
+        for y, m in run.months:
+            write_month_page(folder, station, run.months, y, m, run.rates, run.chosen)
+        for date in run.chosen.dates:
+            write_day_page(folder, station, date, run.chosen.dates)
+    index = write_index(folder, station, run, outputs.summaries, outputs.record_paths + outputs.summary_paths,
+                        left_out)
+    return index, run, failures

@@ -1,0 +1,148 @@
+"""The QC report in a real browser: every page of the reports of the bundled example and of a generated two-month
+station opened in headless Chromium at 1280x800, with no console error, every picture loaded, no horizontal
+scrolling, every link leading to a page or picture of the report, and a day chart that draws its series and zooms.
+Screenshots of an index, a month page and a day page are kept in SKYFLAG_SCREENSHOTS (default
+build/report-screenshots) for people to look at."""
+
+import os
+import shutil
+import tempfile
+from pathlib import Path
+from urllib.parse import unquote, urlparse
+
+import pytest
+
+from conftest import SOURCE, run_plot_tool
+
+CHROMIUM, DRIVER = Path("/usr/bin/chromium"), Path("/usr/bin/chromedriver")
+WIDTH, HEIGHT = 1280, 800
+SCREENSHOTS = Path(os.environ.get("SKYFLAG_SCREENSHOTS") or SOURCE / "build" / "report-screenshots")
+
+if not (CHROMIUM.exists() and DRIVER.exists()):
+    pytest.skip("no Chromium and chromedriver (apt-get install chromium chromium-driver): the report is not opened "
+                "in a browser", allow_module_level=True)
+webdriver = pytest.importorskip("selenium.webdriver", reason="no Selenium (apt-get install python3-selenium)")
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def browser():
+    profile = tempfile.mkdtemp(prefix="skyflag-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = str(CHROMIUM)
+    for switch in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                   "--disable-component-update", "--no-first-run", "--disable-dev-shm-usage",
+                   f"--user-data-dir={profile}", f"--window-size={WIDTH},{HEIGHT}", "--hide-scrollbars"):
+        options.add_argument(switch)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service(executable_path=str(DRIVER)), options=options)
+    driver.set_window_size(WIDTH, HEIGHT)
+    yield driver
+    driver.quit()
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+@pytest.fixture(scope="module")
+def two_months(tmp_path_factory, generated_station):
+    return generated_station(tmp_path_factory.mktemp("two-months") / "station", 60)
+
+
+def drawn_report(work, days):
+    drawn = run_plot_tool("--quiet", "--days", days, work, cwd=work)
+    assert drawn.returncode == 0, drawn.stderr
+    return work / "plots"
+
+
+def links_of(driver):
+    return driver.execute_script(
+        "return Array.from(document.querySelectorAll('a[href], area[href]'), a => a.href)"
+        ".concat(Array.from(document.querySelectorAll('img'), i => i.src))")
+
+
+def check_page(driver, page):
+    """Opens page: no console error, every picture loaded, no horizontal overflow at 1280 pixels. Returns the
+    report files the page links to."""
+    driver.get(page.as_uri())
+    driver.execute_script("return document.readyState")
+    errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+    assert not errors, f"{page.name}: console errors {errors}"
+    broken = driver.execute_script(
+        "return Array.from(document.images).filter(i => !i.complete || i.naturalWidth === 0).map(i => i.src)")
+    assert not broken, f"{page.name}: pictures not loaded {broken}"
+    overflow = driver.execute_script("return document.documentElement.scrollWidth - window.innerWidth")
+    assert overflow <= 0, f"{page.name}: {overflow} pixels wider than a {WIDTH}-pixel window"
+    targets = set()
+    for url in links_of(driver):
+        parsed = urlparse(url)
+        assert parsed.scheme == "file", f"{page.name}: a link out of the report: {url}"
+        target = Path(unquote(parsed.path))
+        assert target.is_file(), f"{page.name}: a link to nothing: {url}"
+        assert page.parent in target.parents, f"{page.name}: a link out of the report: {url}"
+        targets.add(target)
+    return targets
+
+
+def every_page(driver, report):
+    """Every page reached from the index through links, each checked once."""
+    seen, todo = set(), [report / "index.html"]
+    while todo:
+        page = todo.pop()
+        if page in seen:
+            continue
+        seen.add(page)
+        todo += [t for t in check_page(driver, page) if t.suffix == ".html"]
+    return seen
+
+
+def check_day_chart(driver, page):
+    """The chart of a day page has drawn its series; a drag zooms its time window and a double-click resets it."""
+    driver.get(page.as_uri())
+    drawn = driver.execute_script("const c = window.skyflagDayChart; return c && [c.numColumns(), c.numRows(), "
+                                  "c.getLabels().length, c.xAxisRange()]")
+    assert drawn, f"{page.name}: no chart"
+    columns, rows, labels, window = drawn
+    assert columns >= 4 and rows >= 100 and labels == columns
+    assert window == [0, 24]
+    canvas = driver.find_element(By.CSS_SELECTOR, "#day-chart canvas")
+    ActionChains(driver).move_to_element_with_offset(canvas, -150, 0).click_and_hold() \
+        .move_by_offset(200, 0).release().perform()
+    zoomed = driver.execute_script("return window.skyflagDayChart.xAxisRange()")
+    assert zoomed != window and zoomed[1] - zoomed[0] < 12, f"{page.name}: the drag did not zoom ({zoomed})"
+    ActionChains(driver).double_click(canvas).perform()
+    assert driver.execute_script("return window.skyflagDayChart.xAxisRange()") == window
+    for series in ("GSW", "Ta"):  # one on each axis: hidden, then shown
+        box = driver.find_element(By.CSS_SELECTOR, f'#day-chart-series label[title="{series}"] input')
+        index = driver.execute_script(f"return window.skyflagDayChart.getLabels().indexOf('{series}') - 1")
+        before = driver.execute_script(f"return window.skyflagDayChart.visibility()[{index}]")
+        box.click()
+        assert driver.execute_script(f"return window.skyflagDayChart.visibility()[{index}]") != before
+    errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
+    assert not errors, f"{page.name}: console errors after zooming and choosing series {errors}"
+
+
+def screenshot(driver, page, name):
+    """A picture of the whole page, as wide as the window."""
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    driver.get(page.as_uri())
+    height = driver.execute_script("return document.documentElement.scrollHeight")
+    driver.set_window_size(WIDTH, min(height + 140, 6000))
+    driver.save_screenshot(str(SCREENSHOTS / name))
+    driver.set_window_size(WIDTH, HEIGHT)
+
+
+@pytest.mark.parametrize("station", ["example", "two months"])
+def test_every_page_of_the_report_opens_cleanly_and_the_day_chart_zooms(browser, station, example_run, request):
+    work = example_run if station == "example" else request.getfixturevalue("two_months")
+    report = drawn_report(work, "flagged" if station == "example" else "2016-01-31,20160201")
+    pages = every_page(browser, report)
+    names = {p.name for p in pages}
+    days = sorted(p for p in pages if p.name.startswith("day-"))
+    months = sorted(p for p in pages if p.name.startswith("month-"))
+    assert "index.html" in names and days and months
+    assert names == {p.name for p in report.glob("*.html")}, "pages not reached from the index"
+    check_day_chart(browser, days[0])
+    if station == "two months":
+        for page, name in ((report / "index.html", "index.png"), (months[-1], "month.png"), (days[0], "day.png")):
+            screenshot(browser, page, name)

@@ -1,0 +1,109 @@
+"""The plots of the bundled example's outputs: each one drawn, a PNG of its size, not blank, shown on its page."""
+
+import struct
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+from conftest import FIXTURES, TOOLS, run_plot_tool
+from matplotlib.image import imread
+
+from skyflag.plot import carpets, daily, heatmap, month, ratios
+from skyflag.plot.drawing import pixel_size
+from skyflag.records import read_record_file
+from skyflag.plot.table import merge
+
+ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
+                  carpets.TOP + carpets.MIN_DATA_HEIGHT + carpets.BOTTOM)
+EXAMPLE_PLOTS = {
+    "day-20160101-shortwave.png": pixel_size(*daily.SIZE),
+    "day-20160101-longwave.png": pixel_size(*daily.SIZE),
+    "run-ratios.png": pixel_size(*ratios.SIZE),
+    "run-flag-counts.png": pixel_size(*heatmap.figure_size(1)),
+    "month-201601.png": month.figure_pixels(2016, 1),
+    **{name: ONE_DAY_CARPET for name in ["carpet-flags.png"] + [carpets.file_name(q[0]) for q in carpets.QUANTITIES]},
+}
+PAGES = {  # page: the pictures it shows
+    "index.html": ["carpet-flags.png", *(carpets.file_name(q[0]) for q in carpets.QUANTITIES), "run-ratios.png",
+                   "run-flag-counts.png"],
+    "month-201601.html": ["month-201601.png"],
+    "day-20160101.html": ["day-20160101-shortwave.png", "day-20160101-longwave.png"],
+}
+
+
+@pytest.fixture(scope="module")
+def example_plots(example_run):
+    result = run_plot_tool(cwd=example_run)
+    assert result.returncode == 0, result.stderr
+    return example_run / "plots"
+
+
+def png_size(path):
+    data = path.read_bytes()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR"
+    return struct.unpack(">II", data[16:24])
+
+
+@pytest.mark.parametrize("name", EXAMPLE_PLOTS)
+def test_each_plot_is_a_png_of_its_size_and_not_blank(example_plots, name):
+    path = example_plots / name
+    assert png_size(path) == EXAMPLE_PLOTS[name]
+    pixels = imread(path).reshape(-1, 4)
+    assert len(np.unique(pixels, axis=0)) > 50
+
+
+def test_every_plot_is_shown_on_its_page_and_the_index_has_the_summary_table(example_plots):
+    for page, pictures in PAGES.items():
+        text = (example_plots / page).read_text()
+        for name in pictures:
+            assert f'src="{name}"' in text, (page, name)
+    index = (example_plots / "index.html").read_text()
+    assert "<th>20160101</th>" in index and ">totn</th>" in index
+    assert sorted(p.name for p in example_plots.glob("*.png")) == sorted(EXAMPLE_PLOTS)
+    assert sorted(p.name for p in example_plots.glob("*.html")) == sorted(PAGES)
+
+
+def test_short_records_given_as_arguments_into_a_chosen_folder(example_run):
+    result = run_plot_tool("20160101.qdat", "-o", "short-plots", cwd=example_run)
+    assert result.returncode == 0, result.stderr
+    folder = example_run / "short-plots"
+    assert "run-flag-counts.png" not in {p.name for p in folder.glob("*.png")}  # no summary given
+    assert {"day-20160101-longwave.png", "day-20160101-shortwave.png", "run-ratios.png"} <= {
+        p.name for p in folder.glob("*.png")}
+    assert "index.html" in result.stdout
+
+
+def test_missing_values_are_gaps_not_numbers(tmp_path):
+    table = merge([read_record_file(FIXTURES / "short-extras.qdat")])  # GSW and ClrSW of -9999.0 among them
+    for figure in (daily.draw_shortwave(table, 20160101, tmp_path / "s.png"),
+                   daily.draw_longwave(table, 20160101, tmp_path / "l.png"),
+                   ratios.draw_ratios(ratios.ratio_points(table), tmp_path / "r.png", "ratios")):
+        for axes in figure.axes:
+            assert axes.get_ylim()[0] > -999
+            for line in axes.lines:
+                assert not (np.asarray(line.get_ydata(), dtype=float) <= -999).any()
+
+
+def test_a_gap_in_the_records_breaks_the_curve():
+    x = np.array([0.0, 1.0, 2.0, 10.0, 11.0])
+    y = np.array([1.0, 2.0, np.nan, 4.0, 5.0])
+    from skyflag.plot.drawing import break_at_gaps
+    gapped_x, gapped_y = break_at_gaps(x, y)
+    assert np.isnan(gapped_x[3]) and np.isnan(gapped_y[3])
+    assert list(gapped_x[[0, 1, 2, 4, 5]]) == [0, 1, 2, 10, 11]
+
+
+def test_without_matplotlib_the_tool_says_what_to_install():
+    script = ("import runpy, sys; sys.modules['matplotlib'] = None; sys.argv = ['skyflag-plot'];"
+              f"runpy.run_path({str(TOOLS / 'skyflag-plot')!r}, run_name='__main__')")
+    result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+    assert result.returncode == 1
+    assert "apt-get install python3-matplotlib" in result.stderr
+
+
+def test_without_output_files_the_tool_fails(tmp_path):
+    result = run_plot_tool(cwd=tmp_path)
+    assert result.returncode == 4
+    assert "no skyflag output files" in result.stderr
+    assert not (tmp_path / "plots").exists()
