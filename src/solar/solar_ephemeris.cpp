@@ -212,14 +212,21 @@ ApparentSun apparent_sun(double T) {
     };
 }
 
-double right_ascension(double longitude, double obliquity) {
-    double alpha = degrees(std::atan(cosd(obliquity) * tand(longitude)));
+namespace {
+
+// The right ascension from the longitude with its sine and the obliquity's cosine, which the declination needs too.
+double right_ascension_of(double longitude, double sinLongitude, double cosObliquity) {
+    double alpha = degrees(std::atan(cosObliquity * tand(longitude)));
     // The arc tangent gives -90..90: move alpha into the half-turn of the longitude (a zero counts as positive).
-    const bool alphaNegative = alpha < 0.0;
-    const bool sinLongitudeNegative = sind(longitude) < 0.0;
-    if (alphaNegative != sinLongitudeNegative) alpha = alpha + 180.0;
+    if ((alpha < 0.0) != (sinLongitude < 0.0)) alpha = alpha + 180.0;
     if (alpha < 0.0) alpha = alpha + 360.0;
     return alpha;
+}
+
+}  // namespace
+
+double right_ascension(double longitude, double obliquity) {
+    return right_ascension_of(longitude, sind(longitude), cosd(obliquity));
 }
 
 namespace {
@@ -236,14 +243,18 @@ SkyPlace sky_place(double latitude, double westLongitude, int32_t day, int32_t m
     const double T = julian_centuries(u, day_number_d0(day, month, year));
     const ApparentSun sun = apparent_sun(T);
 
-    double equationOfTime = sun.meanSunRightAscension - right_ascension(sun.longitude, sun.obliquity);
+    const double sinLongitude = sind(sun.longitude);
+    const double sinObliquity = sind(sun.obliquity);
+    const double cosObliquity = cosd(sun.obliquity);
+    double equationOfTime =
+        sun.meanSunRightAscension - right_ascension_of(sun.longitude, sinLongitude, cosObliquity);
     if (equationOfTime > 180.0) equationOfTime = equationOfTime - 360.0;
     const double greenwichHourAngle = equationOfTime + u - 180.0;
     double H = mod360(greenwichHourAngle - westLongitude);
     if (H < 0.0) H = H + 360.0;
 
-    const double sinDelta = sind(sun.obliquity) * sind(sun.longitude) * cosd(sun.latitude) +
-                            cosd(sun.obliquity) * sind(sun.latitude);
+    const double sinDelta =
+        sinObliquity * sinLongitude * cosd(sun.latitude) + cosObliquity * sind(sun.latitude);
     const double delta = arcsine_degrees(sinDelta);
     const double cosDelta = cosd(delta);
     const double sinPhi = sind(latitude);
