@@ -12,18 +12,30 @@
 namespace skyflag {
 
 namespace {
+
 constexpr std::size_t kChunk = 1 << 17;
+constexpr std::size_t kSmallestChunk = 1 << 13;
+
+// The block a file is read in: a small file in a small one (the buffer grows when a line needs more).
+std::size_t chunk_for(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return kChunk;
+    return static_cast<std::size_t>(std::clamp<std::uintmax_t>(size, kSmallestChunk, kChunk));
+}
+
 }  // namespace
 
-LineReader::LineReader(std::string path, StopRequest stop)
-    : file_(nullptr), stop_(stop), name_(std::move(path)), buffer_(kChunk) {
+LineReader::LineReader(std::string path, StopRequest stop) : file_(nullptr), stop_(stop), name_(std::move(path)) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name_, ec)) {
         refuse_input(name_, 0, std::filesystem::exists(name_, ec) ? "not a regular file" : "no such file");
     }
+    const std::size_t chunk = chunk_for(name_);
+    buffer_.resize(chunk);
     file_ = gzopen(name_.c_str(), "rb");
     if (file_ == nullptr) refuse_input(name_, 0, std::string("cannot open: ") + std::strerror(errno));
-    gzbuffer(file_, kChunk);
+    gzbuffer(file_, static_cast<unsigned>(chunk));
 }
 
 LineReader::~LineReader() {

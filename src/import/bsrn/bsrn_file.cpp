@@ -1,5 +1,6 @@
 #include "import/bsrn/bsrn_file.h"
 
+#include <algorithm>
 #include <array>
 
 #include "import/import_error.h"
@@ -63,8 +64,9 @@ class BsrnParser {
 public:
     using FieldText = BsrnReader::FieldText;
 
-    BsrnParser(LineReader& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks)
-        : in_(in), values_(values), marks_(marks) {}
+    BsrnParser(LineReader& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks,
+               std::vector<uint32_t>& given)
+        : in_(in), values_(values), marks_(marks), given_(given) {}
 
     BsrnFileInfo parse();
 
@@ -81,6 +83,7 @@ private:
     LineReader& in_;
     std::vector<FieldText>& values_;
     std::vector<uint8_t>& marks_;
+    std::vector<uint32_t>& given_;
     BsrnFileInfo info_;
     int record_ = 0;
     int lineInRecord_ = 0;
@@ -155,6 +158,7 @@ std::size_t BsrnParser::minute_index(std::string_view line, Mark mark) {
     if (marks_[index] & mark) {
         refuse("day " + std::to_string(day) + " minute " + std::to_string(minute) + " is given twice");
     }
+    if (marks_[index] == 0) given_.push_back(static_cast<uint32_t>(index));
     marks_[index] |= mark;
     return index;
 }
@@ -222,30 +226,31 @@ BsrnFileInfo BsrnParser::parse() {
 
 }  // namespace
 
-BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMinutes, 0), used_(0) {}
+BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMinutes, 0) {}
 
 std::span<const Quantity> BsrnReader::columns() { return kColumns; }
 
 BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
-    // Only the minutes up to the last one the file before gave hold anything: a refused file may have left any.
-    std::fill(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(used_ * kColumnCount), FieldText{});
-    std::fill(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(used_), 0);
-    used_ = marks_.size();
-    const BsrnFileInfo info = BsrnParser(in, values_, marks_).parse();
+    // Only the minutes the file before gave hold anything (a refused file too): a file of a few minutes costs a
+    // few minutes, not a month.
+    for (const uint32_t minute : given_) {
+        std::fill_n(values_.begin() + static_cast<std::ptrdiff_t>(minute * kColumnCount), kColumnCount, FieldText{});
+        marks_[minute] = 0;
+    }
+    given_.clear();
+    const BsrnFileInfo info = BsrnParser(in, values_, marks_, given_).parse();
 
+    // Files list the minutes in time order, but need not.
+    if (!std::is_sorted(given_.begin(), given_.end())) std::sort(given_.begin(), given_.end());
     const UtcMinute start = utc_minute({info.year, info.month, 1, 0, 0});
-    std::size_t last = 0;
     std::array<std::string_view, kColumnCount> texts;
-    for (std::size_t minute = 0; minute < marks_.size(); ++minute) {
-        if (marks_[minute] == 0) continue;
+    for (const uint32_t minute : given_) {
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             const FieldText& value = values_[minute * kColumnCount + c];
             texts[c] = {value.text, value.size};
         }
         sink.write_row(start + static_cast<UtcMinute>(minute), texts, 0);
-        last = minute + 1;
     }
-    used_ = last;
     return info;
 }
 

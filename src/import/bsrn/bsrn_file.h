@@ -40,8 +40,8 @@ public:
 
 private:
     std::vector<FieldText> values_;  // per minute of the month, per column
-    std::vector<uint8_t> marks_;  // per minute of the month: whether LR0100 (1) and LR0300 (2) gave it
-    std::size_t used_;            // the minutes that may hold anything: up to the last one given
+    std::vector<uint8_t> marks_;   // per minute of the month: whether LR0100 (1) and LR0300 (2) gave it
+    std::vector<uint32_t> given_;  // the minutes of the month given, in the order first given
 };
 
 }  // namespace skyflag
