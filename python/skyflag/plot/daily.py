@@ -1,17 +1,32 @@
 """Figures of one day: the shortwave components and the longwave with the limits they were tested against."""
 
-from .drawing import line, limit_lines, mark_flags, new_figure, outside_legend, save, shade_night
+from .drawing import clear_drawn, line, limit_lines, mark_flags, new_figure, outside_legend, save, shade_night
 
 SIZE = (13.0, 11.0)  # inches
 IRRADIANCE = "irradiance (W/m²)"
 TEMPERATURE = "temperature (K)"
 
 
-def _day_figure(title):
+# A drawing process keeps a figure of each kind (shortwave, longwave) and draws every day into it: made once, the
+# panels, their ticks and the renderer's measured texts serve all days.
+_figures = {}
+
+
+def _day_figure(kind, title):
+    """The kind's figure with its panels emptied and the day's title."""
+    if kind not in _figures:
+        _figures[kind] = _new_day_figure()
+    figure, panels = _figures[kind]
+    for axes in panels:
+        clear_drawn(axes)
+    figure.suptitle(title, fontsize=13)
+    return figure, panels
+
+
+def _new_day_figure():
     figure = new_figure(*SIZE)
     panels = figure.subplots(3, 1, sharex=True)
     figure.subplots_adjust(left=0.07, right=0.68, top=0.94, bottom=0.06, hspace=0.12)
-    figure.suptitle(title, fontsize=13)
     panels[-1].set_xlabel("time of day (h, from the Time column hhmm)")
     panels[-1].set_xlim(0, 24)
     panels[-1].set_xticks(range(0, 25, 3))
@@ -29,7 +44,7 @@ def _finish(panels, hours, table, titles):
 def draw_shortwave(table, date, path):
     """GSW with the component sum, BESW and the clear-sky curve, then DIF and DIR, each with its maxima."""
     hours = table.hours()
-    figure, (global_, diffuse, direct) = _day_figure(f"Shortwave on {date}")
+    figure, (global_, diffuse, direct) = _day_figure("shortwave", f"Shortwave on {date}")
 
     line(global_, hours, table["GSW"], color="black", linewidth=2.4, label="GSW global")
     line(global_, hours, table["DIR"] + table["DIF"], color="tab:green", linewidth=1.0, label="DIR + DIF sum")
@@ -65,7 +80,7 @@ def draw_shortwave(table, date, path):
 def draw_longwave(table, date, path):
     """LWdn and LWup with their limits from the air temperature, then the temperatures behind them."""
     hours = table.hours()
-    figure, (down, up, temperatures) = _day_figure(f"Longwave and temperatures on {date}")
+    figure, (down, up, temperatures) = _day_figure("longwave", f"Longwave and temperatures on {date}")
 
     line(down, hours, table["LWdn"], color="tab:blue", linewidth=1.2, label="LWdn downwelling")
     limit_lines(down, hours, table, ["LWdnTmin", "LWdnTmax"], "E", "LWdnTmin, LWdnTmax from Ta")

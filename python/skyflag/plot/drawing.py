@@ -4,7 +4,7 @@ import numpy as np
 from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
 from matplotlib.ticker import FuncFormatter, MultipleLocator
-from matplotlib.transforms import blended_transform_factory
+from matplotlib.transforms import Bbox, blended_transform_factory
 
 from .flags import NOT_TESTED, PASSED, describe
 
@@ -31,6 +31,18 @@ def new_figure(width, height):
     figure = Figure(figsize=(width, height), dpi=DPI)
     FigureCanvasAgg(figure)
     return figure
+
+
+def clear_drawn(axes):
+    """Takes away what was drawn into axes (curves, markers, bands, images, notes and the legend) and forgets its
+    data limits: the axes, with their ticks, frame and labels, then take another page's data as if made anew."""
+    for artist in (*axes.lines, *axes.collections, *axes.patches, *axes.images, *axes.texts):
+        artist.remove()
+    if axes.legend_ is not None:
+        axes.legend_.remove()
+    axes.dataLim.set(Bbox.null())
+    axes.ignore_existing_data_limits = True
+    axes.set_ylim(0, 1, auto=None)  # where a new axes starts, its autoscaling left as it was
 
 
 def pixel_size(width, height):

@@ -9,10 +9,12 @@ import pytest
 from conftest import FIXTURES, TOOLS, run_plot_tool
 from matplotlib.image import imread
 
-from skyflag.plot import carpets, daily, heatmap, month, ratios
+from skyflag.plot import carpets, daily, heatmap, month, plots, ratios
+from skyflag.plot.flags import worst_categories
 from skyflag.plot.drawing import pixel_size
 from skyflag.records import read_record_file
 from skyflag.plot.table import merge
+from skyflag.plot.time_axis import solar_axis, utc_axis
 
 ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
                   carpets.TOP + carpets.MIN_DATA_HEIGHT + carpets.BOTTOM)
@@ -83,6 +85,34 @@ def test_missing_values_are_gaps_not_numbers(tmp_path):
             assert axes.get_ylim()[0] > -999
             for line in axes.lines:
                 assert not (np.asarray(line.get_ydata(), dtype=float) <= -999).any()
+
+
+def _forget_kept_figures(monkeypatch):
+    monkeypatch.setattr(daily, "_figures", {})
+    monkeypatch.setattr(month, "_figures", {})
+
+
+@pytest.mark.parametrize("first, then", [("short-extras.qdat", "short-plain.qdat"),
+                                         ("short-plain.qdat", "short-extras.qdat")])
+def test_a_page_drawn_into_a_kept_figure_matches_one_drawn_anew(tmp_path, monkeypatch, first, then):
+    """A drawing process keeps its figures: what an earlier page drew into them (other curves, markers, limits,
+    frames, labels and time axis) leaves nothing behind."""
+    tables = {name: merge([read_record_file(FIXTURES / name)]) for name in (first, then)}
+    pages = {
+        "shortwave": lambda table, axis, path: daily.draw_shortwave(table, 20160101, path),
+        "longwave": lambda table, axis, path: daily.draw_longwave(table, 20160101, path),
+        "month": lambda table, axis, path: plots._draw_month(table, worst_categories(table), axis, 2016, 1,
+                                                              {20160101} if axis.shifted else set(), path),
+    }
+    axes = {first: solar_axis(-105.9, True), then: utc_axis()}
+    for name, draw in pages.items():
+        _forget_kept_figures(monkeypatch)
+        draw(tables[then], axes[then], tmp_path / "anew.png")
+        _forget_kept_figures(monkeypatch)
+        draw(tables[first], axes[first], tmp_path / "before.png")
+        draw(tables[then], axes[then], tmp_path / "kept.png")
+        assert not np.array_equal(imread(tmp_path / "before.png"), imread(tmp_path / "anew.png")), name
+        assert np.array_equal(imread(tmp_path / "kept.png"), imread(tmp_path / "anew.png")), name
 
 
 def test_a_gap_in_the_records_breaks_the_curve():
