@@ -4,10 +4,16 @@
 
 namespace skyflag {
 
+namespace {
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
 std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first < last && is_blank(*first)) ++first;
+    while (last > first && is_blank(last[-1])) --last;
+    return {first, static_cast<std::size_t>(last - first)};
 }
 
 std::optional<int> whole_number(std::string_view text) {
