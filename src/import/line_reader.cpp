@@ -55,6 +55,7 @@ void LineReader::refuse_read() const {
 
 bool LineReader::refill() {
     stop_if_requested(stop_);
+    lineFeed_ = kUnknown;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -73,6 +74,20 @@ bool LineReader::refill() {
     return true;
 }
 
+// A line feed found ahead is kept: where lines end with a carriage return alone, searching the rest of the
+// buffer for a line feed at every line would take time growing with the square of the buffer's size.
+const char* LineReader::line_end(const char* from, const char* end) {
+    const std::size_t offset = static_cast<std::size_t>(from - buffer_.data());
+    if (lineFeed_ == kUnknown || lineFeed_ < offset) {
+        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+        lineFeed_ = found == nullptr ? static_cast<std::size_t>(end - buffer_.data())
+                                     : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+    }
+    const char* lineFeed = buffer_.data() + lineFeed_;
+    const void* carriageReturn = std::memchr(from, '\r', static_cast<std::size_t>(lineFeed - from));
+    return carriageReturn == nullptr ? lineFeed : static_cast<const char*>(carriageReturn);
+}
+
 bool LineReader::next_line(std::string_view& line) {
     for (;;) {
         if (skipLineFeed_ && begin_ < end_) {
@@ -82,7 +97,7 @@ bool LineReader::next_line(std::string_view& line) {
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
         const char* end = start + available;
-        const char* terminator = std::find_if(start + scanned_, end, [](char c) { return c == '\n' || c == '\r'; });
+        const char* terminator = line_end(start + scanned_, end);
         if (static_cast<std::size_t>(terminator - start) > kLongestLine) {
             refuse_input(name_, lineNumber_ + 1, "line longer than 1 MiB");
         }

@@ -34,6 +34,8 @@ public:
 
 private:
     bool refill();
+    // The first line feed or carriage return in [from, end), else end.
+    const char* line_end(const char* from, const char* end);
     bool counted_line();  // ends the line found: true
     [[noreturn]] void refuse_read() const;
 
@@ -44,6 +46,8 @@ private:
     std::size_t begin_ = 0;    // first byte not yet returned
     std::size_t end_ = 0;      // one past the last byte read
     std::size_t scanned_ = 0;  // bytes from begin_ on already searched for a line end
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t lineFeed_ = kUnknown;  // the first line feed from the last search on, or end_ when none: known until a refill
     bool skipLineFeed_ = false;  // the last line ended with a carriage return at the end of the buffer
     long lineNumber_ = 0;
 };
