@@ -18,7 +18,7 @@ std::size_t right_justified_width(std::string_view text) { return std::max(kValu
 // The text right-justified in kValueWidth columns, or after one blank when it fills them.
 char* put_right_justified(char* out, std::string_view text) {
     const std::size_t blanks = text.size() < kValueWidth ? kValueWidth - text.size() : 1;
-    std::memset(out, ' ', blanks);
+    std::memset(out, ' ', kValueWidth);  // one store; the text then covers the blanks it does not need
     std::memcpy(out + blanks, text.data(), text.size());
     return out + blanks + text.size();
 }
