@@ -116,7 +116,7 @@ void qc_rows(const Settings& s, const FrameInput& input, const FrameOutput& outp
 
 // The rows are handed out in this many pieces, in order, to whichever thread is free: a thread slowed by other
 // work on its core takes fewer.
-constexpr std::size_t kPieces = 64;
+constexpr std::size_t kPieces = 256;
 
 // The pieces of rows this thread takes from `next` until none is left.
 void qc_pieces(const Settings& s, const FrameInput& input, const FrameOutput& output, std::atomic<std::size_t>& next,
