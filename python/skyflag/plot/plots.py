@@ -35,10 +35,22 @@ class RunReport:
 
 
 def _draw_month(table, categories, axis, year, month_number, drawn, path):
-    dates, minutes = axis.place(table["Date"], table["Time"])
+    # The axis moves a record by less than a day, so the month's records lie among those of its calendar month, the
+    # last days of the month before and the first day of the month after: only those are placed (the table is in
+    # time order).
+    first, end = np.searchsorted(table["Date"], [_date_number(year, month_number - 1, 28),
+                                                 _date_number(year, month_number + 1, 2)])
+    near = table.select(np.arange(first, end))
+    dates, minutes = axis.place(near["Date"], near["Time"])
     chosen = np.nan_to_num(dates) // 100 == year * 100 + month_number
-    month.draw_month(table.select(chosen), categories[chosen], dates[chosen], minutes[chosen], axis, year,
-                     month_number, drawn, path)
+    month.draw_month(near.select(chosen), categories[first:end][chosen], dates[chosen], minutes[chosen], axis,
+                     year, month_number, drawn, path)
+
+
+def _date_number(year, month_number, day):
+    """yyyymmdd of a day of a month whose number may run from 0 (December before) to 13 (January after)."""
+    year, month_number = year + (month_number - 1) // 12, (month_number - 1) % 12 + 1
+    return year * 10000 + month_number * 100 + day
 
 
 def _draw_day(table, date, axis, folder):
