@@ -13,7 +13,7 @@ from skyflag.plot import carpets, daily, heatmap, month, plots, ratios
 from skyflag.plot.flags import worst_categories
 from skyflag.plot.drawing import pixel_size
 from skyflag.records import read_record_file
-from skyflag.plot.table import merge
+from skyflag.plot.table import RecordTable, merge
 from skyflag.plot.time_axis import solar_axis, utc_axis
 
 ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
@@ -113,6 +113,25 @@ def test_a_page_drawn_into_a_kept_figure_matches_one_drawn_anew(tmp_path, monkey
         draw(tables[then], axes[then], tmp_path / "kept.png")
         assert not np.array_equal(imread(tmp_path / "before.png"), imread(tmp_path / "anew.png")), name
         assert np.array_equal(imread(tmp_path / "kept.png"), imread(tmp_path / "anew.png")), name
+
+
+@pytest.mark.parametrize("east_longitude", [179.9, 124.5, -105.9, -179.9])
+def test_a_month_page_gets_the_records_its_month_has_on_the_time_axis(monkeypatch, east_longitude):
+    """On local mean solar time the first or last hours of the neighbouring months' days belong to a month."""
+    days = [20151231, 20160101, 20160131, 20160201, 20160229, 20160301, 20160331]
+    dates = np.repeat(days, 48).astype(float)
+    times = np.tile([h * 100 + m for h in range(24) for m in (0, 30)], len(days)).astype(float)
+    table = RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)), {"Date": dates, "Time": times})
+    axis = solar_axis(east_longitude, True)
+    drawn = {}
+    monkeypatch.setattr(month, "draw_month", lambda records, categories, d, m, axis, year, number, *rest:
+                        drawn.update({(year, number): (d, m)}))
+    placed_dates, placed_minutes = axis.place(dates, times)
+    for year, number in ((2016, 1), (2016, 2), (2016, 3)):
+        plots._draw_month(table, np.zeros(len(dates), np.int8), axis, year, number, set(), None)
+        chosen = placed_dates // 100 == year * 100 + number
+        assert np.array_equal(drawn[year, number][0], placed_dates[chosen])
+        assert np.array_equal(drawn[year, number][1], placed_minutes[chosen])
 
 
 def test_a_gap_in_the_records_breaks_the_curve():
