@@ -1,22 +1,17 @@
 """Figures of one day: the shortwave components and the longwave with the limits they were tested against."""
 
-from .drawing import clear_drawn, line, limit_lines, mark_flags, new_figure, outside_legend, save, shade_night
+from .drawing import clear_drawn, kept_figure, line, limit_lines, mark_flags, new_figure, outside_legend, save, \
+    shade_night
 
 SIZE = (13.0, 11.0)  # inches
 IRRADIANCE = "irradiance (W/m²)"
 TEMPERATURE = "temperature (K)"
 
 
-# A drawing process keeps a figure of each kind (shortwave, longwave) and draws every day into it: made once, the
-# panels, their ticks and the renderer's measured texts serve all days.
-_figures = {}
-
-
 def _day_figure(kind, title):
-    """The kind's figure with its panels emptied and the day's title."""
-    if kind not in _figures:
-        _figures[kind] = _new_day_figure()
-    figure, panels = _figures[kind]
+    """The process's figure of the kind (shortwave, longwave), kept for every day, with its panels emptied and the
+    day's title."""
+    figure, panels = kept_figure(("day", kind), _new_day_figure)
     for axes in panels:
         clear_drawn(axes)
     figure.suptitle(title, fontsize=13)

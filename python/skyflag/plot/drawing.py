@@ -33,6 +33,18 @@ def new_figure(width, height):
     return figure
 
 
+# The figures a drawing process keeps, by kind: made once, their panels, ticks and the renderer's measured texts
+# serve every page of that kind the process draws.
+_kept = {}
+
+
+def kept_figure(kind, make):
+    """The process's figure of a kind (any hashable key), made by make() the first time it is asked for."""
+    if kind not in _kept:
+        _kept[kind] = make()
+    return _kept[kind]
+
+
 def clear_drawn(axes):
     """Takes away what was drawn into axes (curves, markers, bands, images, notes and the legend) and forgets its
     data limits: the axes, with their ticks, frame and labels, then take another page's data as if made anew."""

@@ -15,7 +15,7 @@ from matplotlib.patches import Patch
 from .calendar_grid import MINUTES_PER_DAY
 from .carpets import rgba_bytes
 from .dates import to_number
-from .drawing import DPI, clear_drawn, line, new_figure, save
+from .drawing import DPI, clear_drawn, kept_figure, line, new_figure, save
 from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst
 
 PANEL_WIDTH, PANEL_HEIGHT = 146, 112  # pixels of one day's axes
@@ -84,20 +84,18 @@ class _MonthFigure:
     title: object  # the month's title text
 
 
-# A drawing process keeps a figure for each number of week rows and draws every month into it: made once, the
-# panels, their ticks and the renderer's measured texts serve all months.
-_figures = {}
-
-
 def _month_figure(weeks):
-    if weeks not in _figures:
-        width, height = _pixels(weeks)
-        figure = new_figure(width / DPI, height / DPI)
-        cells = [[_new_panel(figure, _cell_box(row, column), (width, height)) for column in range(7)]
-                 for row in range(weeks)]
-        title = figure.text(LEFT / width, 1 - 28 / height, "", fontsize=14, va="baseline")
-        _figures[weeks] = _MonthFigure(figure, cells, title)
-    return _figures[weeks]
+    """The process's figure for months of this many week rows, kept for every such month."""
+    return kept_figure(("month", weeks), lambda: _new_month_figure(weeks))
+
+
+def _new_month_figure(weeks):
+    width, height = _pixels(weeks)
+    figure = new_figure(width / DPI, height / DPI)
+    cells = [[_new_panel(figure, _cell_box(row, column), (width, height)) for column in range(7)]
+             for row in range(weeks)]
+    title = figure.text(LEFT / width, 1 - 28 / height, "", fontsize=14, va="baseline")
+    return _MonthFigure(figure, cells, title)
 
 
 def _new_panel(figure, box, size):

@@ -9,7 +9,7 @@ import pytest
 from conftest import FIXTURES, TOOLS, run_plot_tool
 from matplotlib.image import imread
 
-from skyflag.plot import carpets, daily, heatmap, month, plots, ratios
+from skyflag.plot import carpets, daily, drawing, heatmap, month, plots, ratios
 from skyflag.plot.flags import worst_categories
 from skyflag.plot.drawing import pixel_size
 from skyflag.records import read_record_file
@@ -88,8 +88,7 @@ def test_missing_values_are_gaps_not_numbers(tmp_path):
 
 
 def _forget_kept_figures(monkeypatch):
-    monkeypatch.setattr(daily, "_figures", {})
-    monkeypatch.setattr(month, "_figures", {})
+    monkeypatch.setattr(drawing, "_kept", {})
 
 
 @pytest.mark.parametrize("first, then", [("short-extras.qdat", "short-plain.qdat"),
