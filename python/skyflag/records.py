@@ -30,6 +30,7 @@ OWN_MISSING = {"AvgLWT": -9.0}
 
 CR, LF, BLANK = 13, 10, 32
 BLOCK_BYTES = 1 << 24  # lines are read from the disk in blocks of about this size
+SPAN_BLOCK_ROWS = 1 << 18  # the dates and times of a file are read this many records at a time
 
 
 @dataclass(frozen=True)
@@ -134,9 +135,40 @@ class UnevenLines(ValueError):
     """The lines of a file are not all as long as its first record (or it changed while it was read)."""
 
 
+@dataclass
+class DaySpans:
+    """Where the records of each day lie in a file: runs of consecutive records with one Date, those whose date or
+    time cannot be read left out. A file in time order has one span per day, so this stays small however long the
+    file is."""
+    dates: np.ndarray  # Date of each span
+    firsts: np.ndarray  # its first record
+    ends: np.ndarray  # the record after its last
+    unreadable: int  # records whose date or time cannot be read
+    times: np.ndarray  # the distinct Time values of the records in the spans
+
+    @staticmethod
+    def of(dates, times, first_row):
+        """The spans of consecutive records (the first at first_row) with these dates and times."""
+        kept = np.flatnonzero(np.isfinite(dates) & np.isfinite(times))
+        starts = np.flatnonzero(np.diff(kept, prepend=-2) != 1) if len(kept) else kept
+        starts = np.union1d(starts, np.flatnonzero(np.diff(dates[kept], prepend=np.nan) != 0))
+        ends = np.append(starts[1:], len(kept))[:len(starts)]
+        return DaySpans(dates[kept][starts], first_row + kept[starts], first_row + kept[ends - 1] + 1,
+                        len(dates) - len(kept), np.unique(times[kept]))
+
+    @staticmethod
+    def joined(parts):
+        def joined_arrays(name, dtype):
+            return np.concatenate([getattr(p, name) for p in parts] + [np.zeros(0, dtype)])
+        return DaySpans(joined_arrays("dates", float), joined_arrays("firsts", np.int64),
+                        joined_arrays("ends", np.int64), sum(p.unreadable for p in parts),
+                        np.unique(joined_arrays("times", float)))
+
+
 class RecordFile:
-    """The records of one QC record file. Its dates and times are read when it is opened; other fields are read
-    on request, for the records requested (read, values). lines: its UniformLines or IndexedLines."""
+    """The records of one QC record file. Its dates and times are read when it is opened, a block of records at a
+    time, and kept as its DaySpans; other fields are read on request, for the records requested (read, values).
+    lines: its UniformLines or IndexedLines."""
 
     def __init__(self, path, variant, header, lines, progress=None):
         self.path = str(path)
@@ -146,8 +178,12 @@ class RecordFile:
         self.size = lines.size  # bytes read from the disk for all records
         self.fields = VARIANTS[variant][0]
         self.extra_fields = _extra_fields(extra_titles(header, variant), variant, lines.width)
-        dates_and_times = self.read(["Date", "Time"], np.arange(self.count), progress=progress)
-        self.dates, self.times = dates_and_times["Date"], dates_and_times["Time"]
+        parts = []
+        for first in range(0, self.count, SPAN_BLOCK_ROWS):
+            read = self.read(["Date", "Time"], np.arange(first, min(self.count, first + SPAN_BLOCK_ROWS)),
+                             progress=progress)
+            parts.append(DaySpans.of(read["Date"], read["Time"], first))
+        self.days = DaySpans.joined(parts)
 
     def __len__(self):
         return self.count

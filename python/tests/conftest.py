@@ -16,6 +16,13 @@ TOOLS = SOURCE / "tools"  # the commands' launchers
 FIXTURES = SOURCE / "python" / "tests" / "plot" / "fixtures"
 
 
+def moved_records(path, moments):
+    """A short record file at path of the fixture's first record at each (date, time), in the order given."""
+    header, record = (FIXTURES / "short-extras.qdat").read_text().splitlines()[:2]
+    path.write_text("\n".join([header] + [f"{date:8d}{time:8d}{record[16:]}" for date, time in moments]) + "\n")
+    return path
+
+
 @pytest.fixture(scope="session")
 def skyflag_binary():
     binary = pathlib.Path(os.environ.get("SKYFLAG_BINARY", SOURCE / "build" / "skyflag")).resolve()

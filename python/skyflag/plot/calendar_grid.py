@@ -1,6 +1,6 @@
-"""Where each record lies in a day-by-time-of-day grid: one row per calendar day from the first day of the run to
-the last (days without records are empty rows), one column per time step of the records, on the days and times of
-a time axis (local mean solar time or the Time column)."""
+"""The day-by-time-of-day grid of the carpets: one row per calendar day (days without records are empty rows), one
+column per time step of the records, on the days and times of a time axis (local mean solar time or the Time
+column). Records are located in it a month at a time, so the grid holds cells, never a run's records."""
 
 import datetime
 import math
@@ -14,13 +14,11 @@ from .dates import to_date
 MINUTES_PER_DAY = 1440
 
 
-@dataclass
+@dataclass(frozen=True)
 class CalendarGrid:
     first_day: datetime.date
     day_count: int
     step: int  # minutes per column
-    rows: np.ndarray  # per record: its day row, -1 when its date or time has no place in the grid
-    columns: np.ndarray  # per record: its time column
 
     @property
     def column_count(self):
@@ -29,30 +27,33 @@ class CalendarGrid:
     def dates(self):
         return [self.first_day + datetime.timedelta(days=i) for i in range(self.day_count)]
 
-    def place(self, values, empty=np.nan):
-        """A days x columns array holding each record's value in its cell, empty where there is no record."""
-        grid = np.full((self.day_count, self.column_count), empty, dtype=np.result_type(values, type(empty)))
-        placed = self.rows >= 0
-        grid[self.rows[placed], self.columns[placed]] = np.asarray(values)[placed]
-        return grid
+    def locate(self, dates, times, axis):
+        """(row, column) of the records with these Date (yyyymmdd) and Time (hhmm) values on the TimeAxis; the row
+        is -1 where the record has no calendar day or time of day, or its day lies outside the grid."""
+        days, minutes = axis.place(dates, times, self.step)
+        unique, which = np.unique(np.nan_to_num(days, nan=0), return_inverse=True)
+        ordinals = np.array([to_date(d).toordinal() if to_date(d) else -1 for d in unique], dtype=np.int64)[which]
+        rows = ordinals - self.first_day.toordinal()
+        placed = (ordinals >= 0) & np.isfinite(minutes) & (rows >= 0) & (rows < self.day_count)
+        return np.where(placed, rows, -1), np.where(placed, np.nan_to_num(minutes) // self.step, 0).astype(np.int64)
+
+    def rows(self, first, end):
+        """The grid of its rows from first up to, not including, end."""
+        return CalendarGrid(self.first_day + datetime.timedelta(days=first), end - first, self.step)
 
 
-def calendar_grid(dates, times, axis):
-    """The grid of records with these Date (yyyymmdd) and Time (hhmm) values, on the days and times of a TimeAxis;
-    the column width is the largest step that every time of day is a multiple of (one minute for one-minute
-    records)."""
-    hhmm = np.nan_to_num(times, nan=-1).astype(np.int64)
+def time_step(times):
+    """The largest step (minutes) that every time of day among the Time (hhmm) values is a multiple of: one minute
+    for one-minute records."""
+    hhmm = np.asarray(times, dtype=float)
+    hhmm = hhmm[np.isfinite(hhmm)].astype(np.int64)
     minutes = hhmm // 100 * 60 + hhmm % 100
-    fine = (hhmm >= 0) & (hhmm % 100 < 60) & (minutes < MINUTES_PER_DAY)
-    step = reduce(math.gcd, np.unique(minutes[fine]).tolist(), MINUTES_PER_DAY) if fine.any() else 1
-    days, minute = axis.place(dates, times, step)
-    days = np.nan_to_num(days, nan=0).astype(np.int64)
-    unique, which = np.unique(days, return_inverse=True)
-    ordinals = np.array([to_date(d).toordinal() if to_date(d) else -1 for d in unique], dtype=np.int64)[which]
-    usable = (ordinals >= 0) & np.isfinite(minute)
-    if not usable.any():
-        return CalendarGrid(datetime.date(2000, 1, 1), 0, 1, np.full(len(dates), -1), np.zeros(len(dates), int))
-    first = int(ordinals[usable].min())
-    rows = np.where(usable, ordinals - first, -1)
-    columns = np.where(usable, np.nan_to_num(minute) // step, 0).astype(np.int64)
-    return CalendarGrid(datetime.date.fromordinal(first), int(rows.max()) + 1, step, rows, columns)
+    minutes = minutes[(hhmm >= 0) & (hhmm % 100 < 60) & (minutes < MINUTES_PER_DAY)]
+    return reduce(math.gcd, np.unique(minutes).tolist(), MINUTES_PER_DAY) if len(minutes) else 1
+
+
+def spanning(days, step):
+    """The grid of the days (yyyymmdd, ascending) of a run's records and of the day on each side, where a time axis
+    may move a record."""
+    first, last = to_date(days[0]), to_date(days[-1])
+    return CalendarGrid(first - datetime.timedelta(days=1), (last - first).days + 3, step)

@@ -121,13 +121,11 @@ def draw_quantity(overview, axis, title, caption, colour_map, shortwave, path):
 
 def draw_flags(overview, axis, path):
     """Each record's worst flag, one colour per kind of test, with the count of records of each kind."""
-    grid, categories = overview.grid, overview.categories
+    grid = overview.grid
     colours = rgba_bytes(list(CATEGORY_COLOURS) + [NO_RECORD])
-    cells = grid.place(categories, empty=-1)  # -1 picks the last colour: no record
     figure, axes = _canvas(grid, axis, f"Worst flag of each record, {grid.dates()[0]} to {grid.dates()[-1]}")
-    _image(axes, grid, colours[cells])
-    total = max(1, len(categories))
-    counts = np.bincount(categories, minlength=len(CATEGORY_NAMES))
+    _image(axes, grid, colours[overview.worst])  # -1 picks the last colour: no record
+    total, counts = max(1, overview.records), overview.category_counts
     handles = [Patch(color=colour, label=f"{name}\n  {count:,} records ({percent(count, total)})")
                for name, colour, count in reversed(list(zip(CATEGORY_NAMES, CATEGORY_COLOURS, counts)))]
     handles.append(Patch(facecolor=NO_RECORD, edgecolor="0.6", label="no record"))

@@ -212,8 +212,7 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
         for path, reason in outputs.unreadable:
             print(f"skyflag-plot: cannot read {path}: {reason}", file=sys.stderr)
         return UNREADABLE
-    if not (outputs.records is not None and len(outputs.records)) and not any(len(s) for s in
-                                                                                outputs.summaries):
+    if not outputs.records and not any(len(s) for s in outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
     try:
         index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days,

@@ -1,16 +1,17 @@
-"""The overview of the whole run, gathered month by month: the columns of one month are read, reduced to what the
-whole-run figures draw (each record's worst flag, the daily flag rates, the cells of the carpets, the points of
-the ratio tests) and dropped, so the memory of a run of years holds its carpets and points, not its columns."""
+"""The overview of the whole run, gathered month by month: the records of one month are read, reduced to what the
+whole-run figures draw (the worst flags and values in the cells of the carpets, the daily flag rates, the counts
+of flagged records, the spread of the ratios) and dropped, so the memory of a run of years holds its carpets, not
+its records."""
 
 from dataclasses import dataclass
 
 import numpy as np
 
-from .calendar_grid import calendar_grid
+from .calendar_grid import CalendarGrid, spanning, time_step
 from .carpets import QUANTITIES
-from .flags import TEST_FLAGS, worst_categories
+from .flags import CATEGORY_NAMES, TEST_FLAGS, Worst, worst_categories
 from .rates import DailyRates, daily_rates
-from .ratios import RatioPoints, ratio_points
+from .ratios import RatioSummary, ratio_summary
 
 # The columns a month's records are read for.
 OVERVIEW_TITLES = ("Z", "GSW", "DIF", "DIR", "LWdn", "LWup", *TEST_FLAGS, "G/S min", "G/S max", "DRmax")
@@ -18,43 +19,52 @@ OVERVIEW_TITLES = ("Z", "GSW", "DIF", "DIR", "LWdn", "LWup", *TEST_FLAGS, "G/S m
 
 @dataclass
 class Overview:
-    categories: np.ndarray  # per record of the table: the category of its worst flag
+    records: int
     rates: DailyRates
-    grid: object  # CalendarGrid of the carpets
+    flagged: np.ndarray  # per day of the rates: the records whose worst flag is a failure
+    category_counts: np.ndarray  # records per category of the worst flag
+    grid: CalendarGrid  # of the carpets
+    worst: np.ndarray  # days x columns: the category of the worst flag of the cell's record, -1 without a record
     cells: dict  # quantity -> days x columns of its values, NaN where missing or without a record
-    present: np.ndarray  # days x columns: a record in the cell
     zenith: np.ndarray  # days x columns: Z of the cell's record
-    ratios: RatioPoints
+    ratios: RatioSummary  # of the ratio tests: their points are drawn from the records
+
+    @property
+    def present(self):
+        """days x columns: a record in the cell."""
+        return self.worst >= 0
 
     def measured(self, title):
         return bool(np.isfinite(self.cells[title]).any())
 
 
-def _month_spans(dates):
-    """(first, end) positions of the records of each month; the table is in time order."""
-    months = np.asarray(dates, dtype=np.int64) // 100
-    starts = np.flatnonzero(np.diff(months, prepend=-1))
-    return zip(starts.tolist(), np.append(starts[1:], len(months)).tolist())
-
-
-def gather(table, axis, progress=None):
-    """The Overview of a table's records (in time order), on a TimeAxis; progress(bytes) as the files are read."""
-    grid = calendar_grid(table["Date"], table["Time"], axis)
+def gather(records, axis, progress=None):
+    """The Overview of the RunRecords records, on a TimeAxis; progress(bytes) as the files are read."""
+    grid = spanning(records.days, time_step(records.times))
     shape = (grid.day_count, grid.column_count)
     cells = {title: np.full(shape, np.nan, dtype=np.float32) for title, *_ in QUANTITIES}
-    present, zenith = np.zeros(shape, dtype=bool), np.full(shape, np.nan, dtype=np.float32)
-    categories = np.zeros(len(table), dtype=np.int8)
-    rates, points = [], []
-    for first, end in _month_spans(table["Date"]):
-        month = table.select(np.arange(first, end))
-        month.load(OVERVIEW_TITLES, progress)
-        categories[first:end] = worst_categories(month)
+    worst, zenith = np.full(shape, -1, dtype=np.int8), np.full(shape, np.nan, dtype=np.float32)
+    counts, total = np.zeros(len(CATEGORY_NAMES), dtype=np.int64), 0
+    rates, flagged, ratios = [], [], None
+    for low, high in records.months():
+        month = records.table(low, high, progress)
+        month.load(OVERVIEW_TITLES)
+        categories = worst_categories(month)
+        total += len(month)
+        counts += np.bincount(categories, minlength=len(CATEGORY_NAMES))
         rates.append(daily_rates(month))
-        points.append(ratio_points(month))
-        placed = grid.rows[first:end] >= 0
-        rows, columns = grid.rows[first:end][placed], grid.columns[first:end][placed]
-        present[rows, columns] = True
+        flagged.append(np.bincount(np.searchsorted(rates[-1].days, month["Date"]),
+                                   weights=categories > Worst.PASSED, minlength=len(rates[-1].days)))
+        ratios = RatioSummary.joined([ratio_summary(month)] + ([ratios] if ratios else []))
+        rows, columns = grid.locate(month["Date"], month["Time"], axis)
+        placed = rows >= 0
+        rows, columns = rows[placed], columns[placed]
+        worst[rows, columns] = categories[placed]
         zenith[rows, columns] = month["Z"][placed]
         for title, values in cells.items():
             values[rows, columns] = month[title][placed]
-    return Overview(categories, DailyRates.joined(rates), grid, cells, present, zenith, RatioPoints.joined(points))
+    used = np.flatnonzero((worst >= 0).any(axis=1))
+    first, end = (int(used[0]), int(used[-1]) + 1) if len(used) else (0, 0)
+    return Overview(total, DailyRates.joined(rates), np.concatenate(flagged).astype(int), counts,
+                    grid.rows(first, end), worst[first:end], {t: v[first:end] for t, v in cells.items()},
+                    zenith[first:end], ratios)

@@ -10,7 +10,7 @@ import numpy as np
 from . import carpets, month
 from .day_chart import copy_scripts, data_script, write_day_data
 from .daily import draw_longwave, draw_shortwave, has_longwave, has_shortwave
-from .flags import Worst
+from .flags import TEST_FLAGS, worst_categories
 from .heatmap import draw_heatmap
 from .navigation import day_pictures, month_picture, write_day_page, write_month_page
 from .overview import gather
@@ -34,17 +34,16 @@ class RunReport:
     axis: object  # TimeAxis of the carpets and the month pages
 
 
-def _draw_month(table, categories, axis, year, month_number, drawn, path):
+def _draw_month(records, axis, year, month_number, drawn, path):
     # The axis moves a record by less than a day, so the month's records lie among those of its calendar month, the
-    # last days of the month before and the first day of the month after: only those are placed (the table is in
-    # time order).
-    first, end = np.searchsorted(table["Date"], [_date_number(year, month_number - 1, 28),
-                                                 _date_number(year, month_number + 1, 2)])
-    near = table.select(np.arange(first, end))
+    # last days of the month before and the first day of the month after: only those are read.
+    near = records.table(_date_number(year, month_number - 1, 28), _date_number(year, month_number + 1, 2))
     dates, minutes = axis.place(near["Date"], near["Time"])
     chosen = np.nan_to_num(dates) // 100 == year * 100 + month_number
-    month.draw_month(near.select(chosen), categories[first:end][chosen], dates[chosen], minutes[chosen], axis,
-                     year, month_number, drawn, path)
+    month_records = near.select(chosen)
+    month_records.load(("GSW", "DIR", "DIF", "LWdn", *TEST_FLAGS))  # in one pass over the files
+    month.draw_month(month_records, worst_categories(month_records), dates[chosen], minutes[chosen], axis, year,
+                     month_number, drawn, path)
 
 
 def _date_number(year, month_number, day):
@@ -53,10 +52,16 @@ def _date_number(year, month_number, day):
     return year * 10000 + month_number * 100 + day
 
 
-def _draw_day(table, date, axis, folder):
+def _draw_ratios(records, overview, path):
+    days = overview.rates.days
+    draw_ratios(overview.ratios, (records.table(low, high) for low, high in records.months()), path,
+                f"Ratio tests, {days[0]} to {days[-1]} ({overview.records} records)")
+
+
+def _draw_day(records, date, axis, folder):
     """The full plots of one day and the data of its chart; a picture of a kind the day has no values for is
     removed, not left stale."""
-    day = table.day(date)
+    day = records.table(date, date + 1)
     day.load(LONG_TITLES)
     write_day_data(day, date, axis, os.path.join(folder, data_script(date)))
     pictures = day_pictures(date)
@@ -73,17 +78,14 @@ def _remove(path):
         os.remove(path)
 
 
-def _record_tasks(table, folder, selection, axis, progress):
+def _record_tasks(records, folder, selection, axis, progress):
     """The run's overview, gathered month by month, and the tasks that draw its figures."""
-    overview = gather(table, axis, progress)
-    categories, rates, grid = overview.categories, overview.rates, overview.grid
-    flagged = np.bincount(np.searchsorted(rates.days, table["Date"]), weights=categories > Worst.PASSED,
-                          minlength=len(rates.days))
-    chosen = choose_days(selection, dict(zip(rates.days.tolist(), flagged.astype(int).tolist())))
+    overview = gather(records, axis, progress)
+    rates, grid = overview.rates, overview.grid
+    chosen = choose_days(selection, dict(zip(rates.days.tolist(), overview.flagged.tolist())))
     path = partial(os.path.join, folder)
-    tasks = [Task("ratio tests", partial(draw_ratios, overview.ratios, path(RATIOS_FILE),
-                                         f"Ratio tests, {rates.days[0]} to {rates.days[-1]} ({len(table)} records)"))]
-    tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, table, categories, axis, y, m, set(chosen.dates),
+    tasks = [Task("ratio tests", partial(_draw_ratios, records, overview, path(RATIOS_FILE)))]
+    tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, records, axis, y, m, set(chosen.dates),
                                                  path(month_picture(y, m)))) for y, m in rates.months()]
     measured = tuple(q for q in carpets.QUANTITIES if overview.measured(q[0]))
     unmeasured = tuple(q[0] for q in carpets.QUANTITIES if q not in measured)
@@ -94,8 +96,8 @@ def _record_tasks(table, folder, selection, axis, progress):
         tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, overview, axis, title, caption, colours,
                                                   sun, path(carpets.file_name(title))))
                   for title, caption, colours, sun in measured]
-    tasks += [Task(f"day {d}", partial(_draw_day, table, d, axis, folder)) for d in chosen.dates]
-    run = RunReport(len(table), int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
+    tasks += [Task(f"day {d}", partial(_draw_day, records, d, axis, folder)) for d in chosen.dates]
+    run = RunReport(overview.records, int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
                     tuple(q[0] for q in measured) if grid.day_count else None, unmeasured, axis)
     return run, tasks
 
@@ -105,7 +107,7 @@ def draw_report(outputs, folder, station, selection, axis, workers, bars, left_o
     index.html, RunReport or None without records, [(task, error)] of the figures that failed)."""
     os.makedirs(folder, exist_ok=True)
     run, tasks = None, []
-    if outputs.records is not None and len(outputs.records):
+    if outputs.records:
         with bars.bytes("reading", outputs.records.bytes_to_read()) as read:
             run, tasks = _record_tasks(outputs.records, folder, selection, axis, read)
     if any(len(s) for s in outputs.summaries):

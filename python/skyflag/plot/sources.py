@@ -6,7 +6,7 @@ from dataclasses import dataclass, field
 
 from ..records import header_variant, read_header, read_record_file
 from ..summary import SUMMARY_FILE, COUNTER_TITLES, SummaryError, is_summary_header, read_summary
-from .table import merge
+from .table import RunRecords
 
 COMBINED_OUTPUT = "skyflag.all"
 PER_FILE_OUTPUTS = "*.q*"
@@ -14,7 +14,7 @@ PER_FILE_OUTPUTS = "*.q*"
 
 @dataclass
 class RunOutputs:
-    records: object  # RecordTable, or None without record files
+    records: object  # RunRecords, or None without record files
     summaries: list  # per summary file, as read_summary reads it
     record_paths: list = field(default_factory=list)
     summary_paths: list = field(default_factory=list)
@@ -90,5 +90,5 @@ def load(paths, progress=None):
         except SummaryError as error:
             outputs.unreadable.append((path, str(error)))
     if record_files:
-        outputs.records = merge(record_files)
+        outputs.records = RunRecords(record_files)
     return outputs

@@ -1,7 +1,8 @@
-"""The records of a run as one table: record files merged, each record once, in time order.
+"""The records of a run: record files merged, each record once, in time order, read a span of days at a time.
 
-A column is read from the files when it is first asked for, and only for the records of the table, so a table
-of one day reads one day of lines and a table of the run reads only the columns that are drawn.
+RunRecords knows where each day's records lie in the files (a few numbers per day), so the records of a month or of
+a day are read without holding the run's records in memory. A RecordTable holds the records of such a span; a
+column is read from the files when it is first asked for, and only for the records of the table.
 """
 
 import numpy as np
@@ -34,10 +35,6 @@ class RecordTable:
         if unknown:
             raise KeyError(f"no record column {sorted(unknown)}")
         self._columns.update(self._read([t for t in titles if t not in self._columns], False, progress))
-
-    def bytes_to_read(self):
-        """The bytes of the files the records are read from."""
-        return sum(f.size for n, f in enumerate(self._files) if (self._file_numbers == n).any())
 
     def _read(self, titles, extras, progress=None):
         columns = {t: np.full(len(self), np.nan) for t in titles}
@@ -73,23 +70,63 @@ class RecordTable:
         return RecordTable(self._files, self._file_numbers[chosen], self._rows[chosen],
                            {t: v[chosen] for t, v in self._columns.items()})
 
-    def day(self, date):
-        return self.select(self["Date"] == date)
+
+
+class RunRecords:
+    """The records of several files, each record (Date and Time) once: a record written to more than one file is
+    kept from a long file when there is one, since the long layout also carries the limits of the tests. Records
+    whose date or time cannot be read, or whose date names no calendar day, are left out."""
+
+    def __init__(self, record_files):
+        self._files = sorted(record_files, key=lambda f: f.variant != "long")
+        spans = [f.days for f in self._files]
+        dates = np.concatenate([s.dates for s in spans] + [np.zeros(0)])
+        calendar_day = _names_a_day(dates)
+        order = np.argsort(dates[calendar_day], kind="stable")  # by day, then file, then record
+        self._dates = dates[calendar_day][order]
+        self._file_numbers = np.concatenate([np.full(len(s.dates), n) for n, s in enumerate(spans)] + [
+            np.zeros(0, int)])[calendar_day][order]
+        self._firsts = np.concatenate([s.firsts for s in spans] + [np.zeros(0, int)])[calendar_day][order]
+        self._ends = np.concatenate([s.ends for s in spans] + [np.zeros(0, int)])[calendar_day][order]
+        unnamed = np.concatenate([s.ends - s.firsts for s in spans] + [np.zeros(0, int)])[~calendar_day].sum()
+        self.left_out = int(unnamed) + sum(s.unreadable for s in spans)
+        self.days = np.unique(self._dates.astype(np.int64))  # yyyymmdd of each day with records
+        self.times = np.unique(np.concatenate([s.times for s in spans] + [np.zeros(0)]))  # distinct Time values
+
+    def __bool__(self):
+        return len(self._dates) > 0
+
+    def bytes_to_read(self):
+        """The bytes of the files the records are read from."""
+        return sum(f.size for n, f in enumerate(self._files) if (self._file_numbers == n).any())
+
+    def months(self):
+        """(low, high) yyyymmdd bounds of each month with records, for table."""
+        return [(month * 100, month * 100 + 100) for month in np.unique(self.days // 100).tolist()]
+
+    def table(self, low=-np.inf, high=np.inf, progress=None):
+        """The RecordTable of the records dated from low up to, not including, high (yyyymmdd), with their Date and
+        Time read; progress(bytes) as the files are read."""
+        first, end = np.searchsorted(self._dates, [low, high])
+        numbers, firsts, ends = self._file_numbers[first:end], self._firsts[first:end], self._ends[first:end]
+        lengths = ends - firsts
+        file_numbers = np.repeat(numbers, lengths)
+        rows = np.repeat(firsts - np.cumsum(lengths) + lengths, lengths) + np.arange(lengths.sum())
+        order = np.lexsort((rows, file_numbers))  # a record seen first in a long file, then early in its file
+        file_numbers, rows = file_numbers[order], rows[order]
+        read = RecordTable(self._files, file_numbers, rows, {})
+        read.load(["Date", "Time"], progress)
+        dates, times = read["Date"], read["Time"]
+        _, chosen = np.unique(dates * 10000 + times, return_index=True)  # in time order
+        return RecordTable(self._files, file_numbers[chosen], rows[chosen],
+                           {"Date": dates[chosen], "Time": times[chosen]}, left_out=self.left_out)
+
+
+def _names_a_day(dates):
+    days, which = np.unique(dates, return_inverse=True)
+    return np.array([to_date(d) is not None for d in days], dtype=bool)[which]
 
 
 def merge(record_files):
-    """One table of the records of several files. A record (Date and Time) written to more than one file is kept
-    once, from a long file when there is one, since the long layout also carries the limits of the tests.
-    Records whose date or time cannot be read, or whose date names no calendar day, are left out."""
-    files = sorted(record_files, key=lambda f: f.variant != "long")
-    file_numbers = np.concatenate([np.full(len(f), n) for n, f in enumerate(files)] or [np.zeros(0, int)])
-    rows = np.concatenate([np.arange(len(f)) for f in files] or [np.zeros(0, int)])
-    dates = np.concatenate([f.dates for f in files] or [np.zeros(0)])
-    times = np.concatenate([f.times for f in files] or [np.zeros(0)])
-    readable = np.isfinite(dates) & np.isfinite(times)
-    days, which = np.unique(np.where(readable, dates, 0), return_inverse=True)
-    readable = np.flatnonzero(readable & np.array([to_date(d) is not None for d in days], dtype=bool)[which])
-    _, first = np.unique(dates[readable] * 10000 + times[readable], return_index=True)  # in time order
-    chosen = readable[first]
-    return RecordTable(files, file_numbers[chosen], rows[chosen], {"Date": dates[chosen], "Time": times[chosen]},
-                       left_out=len(dates) - len(readable))
+    """The RecordTable of all records of several files (see RunRecords)."""
+    return RunRecords(record_files).table()

@@ -30,7 +30,7 @@ def test_every_field_of_the_record_files_lies_where_the_reader_cuts_it(example_r
     for line in records:  # every value right-justified: the last column of each field holds a character
         assert all(line[end] != " " for end in ends), line
     table = read_record_file(example_run / name)
-    assert len(table) == len(records) and np.isfinite(table.dates).all() and np.isfinite(table.times).all()
+    assert len(table) == len(records) and table.days.unreadable == 0
     assert all(np.isfinite(values).all() for values in table.extras.values())
 
 

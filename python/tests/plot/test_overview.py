@@ -5,12 +5,16 @@ import datetime
 
 import numpy as np
 import pytest
+from conftest import moved_records
 
-from skyflag.plot.calendar_grid import calendar_grid
+from skyflag.plot.calendar_grid import spanning, time_step
+from skyflag.plot.dates import to_date
 from skyflag.plot.flags import TEST_FLAGS, Worst, worst_categories
+from skyflag.plot.overview import gather
 from skyflag.plot.rates import daily_rates, month_block
-from skyflag.plot.table import RecordTable
+from skyflag.plot.table import RecordTable, RunRecords
 from skyflag.plot.time_axis import solar_axis, utc_axis, zone_hours
+from skyflag.records import read_record_file
 
 
 def table_of(**columns):
@@ -20,29 +24,30 @@ def table_of(**columns):
     return RecordTable([], np.zeros(count, dtype=int), np.arange(count), arrays)
 
 
-def test_a_record_lands_in_the_cell_of_its_day_and_minute_and_gaps_stay_empty():
-    dates = np.array([20160101, 20160101, 20160103, 20160103])  # no record on 2 January
-    times = np.array([0, 1234, 1, 2359])
-    grid = calendar_grid(dates, times, utc_axis())
-    assert (grid.first_day, grid.day_count, grid.step, grid.column_count) == (datetime.date(2016, 1, 1), 3, 1, 1440)
-    cells = grid.place(np.array([1.0, 2.0, 3.0, 4.0]))
-    assert cells[0, 12 * 60 + 34] == 2.0 and cells[0, 0] == 1.0
-    assert cells[2, 1] == 3.0 and cells[2, 1439] == 4.0
-    assert np.isnan(cells[1]).all()  # the day without records
-    assert np.isfinite(cells).sum() == 4
+def located(dates, times, axis):
+    """The grid of records with these dates and times, and the (row, column) of each in it."""
+    dates, times = np.array(dates), np.array(times)
+    grid = spanning([d for d in np.unique(dates) if to_date(d)], time_step(times))
+    return (grid, *grid.locate(dates, times, axis))
+
+
+def test_a_record_lands_in_the_row_of_its_day_and_the_column_of_its_minute():
+    grid, rows, columns = located([20160101, 20160101, 20160103, 20160103], [0, 1234, 1, 2359], utc_axis())
+    # a row for each day from the day before the first to the day after the last, 2 January without records
+    assert (grid.first_day, grid.day_count, grid.step, grid.column_count) == (datetime.date(2015, 12, 31), 5, 1, 1440)
+    assert list(rows) == [1, 1, 3, 3] and list(columns) == [0, 12 * 60 + 34, 1, 1439]
+    assert grid.rows(1, 4).first_day == datetime.date(2016, 1, 1) and grid.rows(1, 4).day_count == 3
 
 
 def test_records_of_a_longer_step_get_one_column_each_and_a_new_year_continues_the_rows():
-    grid = calendar_grid(np.array([20161231, 20170101]), np.array([2357, 3]), utc_axis())
-    assert (grid.step, grid.column_count, grid.day_count) == (3, 480, 2)
-    assert list(grid.rows) == [0, 1] and list(grid.columns) == [2357 // 100 * 20 + 57 // 3, 1]
+    grid, rows, columns = located([20161231, 20170101], [2357, 3], utc_axis())
+    assert (grid.step, grid.column_count) == (3, 480)
+    assert list(rows) == [1, 2] and list(columns) == [2357 // 100 * 20 + 57 // 3, 1]
 
 
-def test_records_whose_date_or_time_names_no_moment_are_left_out():
-    grid = calendar_grid(np.array([20160101, 20160230, 20160101, 20160101]), np.array([100, 100, 2400, 1260]),
-                         utc_axis())
-    assert list(grid.rows) == [0, -1, -1, -1]
-    assert np.isfinite(grid.place(np.ones(4))).sum() == 1
+def test_records_whose_date_or_time_names_no_moment_have_no_cell():
+    _, rows, _ = located([20160101, 20160230, 20160101, 20160101], [100, 100, 2400, 1260], utc_axis())
+    assert list(rows) == [1, -1, -1, -1]
 
 
 @pytest.mark.parametrize("longitude, utc, date, time, local_date, local_minute", [
@@ -62,9 +67,9 @@ def test_the_zone_of_standard_time_is_the_nearest_meridian_of_15_degrees():
 
 
 def test_a_shifted_grid_keeps_one_column_per_step_and_rows_of_local_days():
-    grid = calendar_grid(np.array([20160101, 20160101]), np.array([0, 2350]), solar_axis(2.5, True))
-    assert (grid.first_day, grid.day_count, grid.step) == (datetime.date(2016, 1, 1), 2, 10)
-    assert list(grid.rows) == [0, 1] and list(grid.columns) == [1, 0]
+    grid, rows, columns = located([20160101, 20160101], [0, 2350], solar_axis(2.5, True))
+    assert grid.step == 10
+    assert list(rows) == [1, 2] and list(columns) == [1, 0]
 
 
 def flags(**codes):
@@ -101,3 +106,16 @@ def test_daily_rates_count_the_failures_among_the_tested_records_of_each_day():
     assert block.count("<tr>") == 1 + len(TEST_FLAGS) and block.count("<td></td>") == 29 * len(TEST_FLAGS)
     assert 'title="qc7 GSW against DIR + DIF, 20160101: 2 of 2 records (100%)"' in block
     assert '<a href="day-20160102.html"' in block and '<a href="month-201601.html">January 2016</a>' in block
+
+
+def test_the_overview_gathers_the_cells_counts_and_rates_of_the_days_the_axis_places_records_on(tmp_path):
+    records = RunRecords([read_record_file(moved_records(tmp_path / "a.qdat", [(20160131, 2300), (20160201, 101),
+                                                                               (20160203, 0)]))])
+    overview = gather(records, solar_axis(-105.92, True))  # 7 h 3.68 min west: each record the evening before
+    assert (overview.grid.first_day, overview.grid.day_count) == (datetime.date(2016, 1, 31), 3)
+    assert overview.worst.shape == overview.zenith.shape == (3, 1440)
+    placed = np.argwhere(overview.present)
+    assert placed.tolist() == [[0, 15 * 60 + 56], [0, 17 * 60 + 57], [2, 16 * 60 + 56]]
+    assert (overview.cells["GSW"][tuple(placed.T)] == 2.7).all()
+    assert overview.records == 3 == overview.category_counts.sum()
+    assert list(overview.rates.days) == [20160131, 20160201, 20160203] and len(overview.flagged) == 3

@@ -10,10 +10,9 @@ from conftest import FIXTURES, TOOLS, run_plot_tool
 from matplotlib.image import imread
 
 from skyflag.plot import carpets, daily, drawing, heatmap, month, plots, ratios
-from skyflag.plot.flags import worst_categories
 from skyflag.plot.drawing import pixel_size
 from skyflag.records import read_record_file
-from skyflag.plot.table import RecordTable, merge
+from skyflag.plot.table import RecordTable, RunRecords, merge
 from skyflag.plot.time_axis import solar_axis, utc_axis
 
 ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
@@ -80,7 +79,7 @@ def test_missing_values_are_gaps_not_numbers(tmp_path):
     table = merge([read_record_file(FIXTURES / "short-extras.qdat")])  # GSW and ClrSW of -9999.0 among them
     for figure in (daily.draw_shortwave(table, 20160101, tmp_path / "s.png"),
                    daily.draw_longwave(table, 20160101, tmp_path / "l.png"),
-                   ratios.draw_ratios(ratios.ratio_points(table), tmp_path / "r.png", "ratios")):
+                   ratios.draw_ratios(ratios.ratio_summary(table), [table], tmp_path / "r.png", "ratios")):
         for axes in figure.axes:
             assert axes.get_ylim()[0] > -999
             for line in axes.lines:
@@ -96,22 +95,32 @@ def _forget_kept_figures(monkeypatch):
 def test_a_page_drawn_into_a_kept_figure_matches_one_drawn_anew(tmp_path, monkeypatch, first, then):
     """A drawing process keeps its figures: what an earlier page drew into them (other curves, markers, limits,
     frames, labels and time axis) leaves nothing behind."""
-    tables = {name: merge([read_record_file(FIXTURES / name)]) for name in (first, then)}
+    runs = {name: RunRecords([read_record_file(FIXTURES / name)]) for name in (first, then)}
     pages = {
-        "shortwave": lambda table, axis, path: daily.draw_shortwave(table, 20160101, path),
-        "longwave": lambda table, axis, path: daily.draw_longwave(table, 20160101, path),
-        "month": lambda table, axis, path: plots._draw_month(table, worst_categories(table), axis, 2016, 1,
-                                                              {20160101} if axis.shifted else set(), path),
+        "shortwave": lambda records, axis, path: daily.draw_shortwave(records.table(), 20160101, path),
+        "longwave": lambda records, axis, path: daily.draw_longwave(records.table(), 20160101, path),
+        "month": lambda records, axis, path: plots._draw_month(records, axis, 2016, 1,
+                                                                {20160101} if axis.shifted else set(), path),
     }
     axes = {first: solar_axis(-105.9, True), then: utc_axis()}
     for name, draw in pages.items():
         _forget_kept_figures(monkeypatch)
-        draw(tables[then], axes[then], tmp_path / "anew.png")
+        draw(runs[then], axes[then], tmp_path / "anew.png")
         _forget_kept_figures(monkeypatch)
-        draw(tables[first], axes[first], tmp_path / "before.png")
-        draw(tables[then], axes[then], tmp_path / "kept.png")
+        draw(runs[first], axes[first], tmp_path / "before.png")
+        draw(runs[then], axes[then], tmp_path / "kept.png")
         assert not np.array_equal(imread(tmp_path / "before.png"), imread(tmp_path / "anew.png")), name
         assert np.array_equal(imread(tmp_path / "kept.png"), imread(tmp_path / "anew.png")), name
+
+
+class InMemory:
+    """The records of a run held in a table, as RunRecords serves them."""
+
+    def __init__(self, table):
+        self._table = table
+
+    def table(self, low, high):
+        return self._table.select((self._table["Date"] >= low) & (self._table["Date"] < high))
 
 
 @pytest.mark.parametrize("east_longitude", [179.9, 124.5, -105.9, -179.9])
@@ -120,14 +129,15 @@ def test_a_month_page_gets_the_records_its_month_has_on_the_time_axis(monkeypatc
     days = [20151231, 20160101, 20160131, 20160201, 20160229, 20160301, 20160331]
     dates = np.repeat(days, 48).astype(float)
     times = np.tile([h * 100 + m for h in range(24) for m in (0, 30)], len(days)).astype(float)
-    table = RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)), {"Date": dates, "Time": times})
+    records = InMemory(RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)),
+                                   {"Date": dates, "Time": times}))
     axis = solar_axis(east_longitude, True)
     drawn = {}
     monkeypatch.setattr(month, "draw_month", lambda records, categories, d, m, axis, year, number, *rest:
                         drawn.update({(year, number): (d, m)}))
     placed_dates, placed_minutes = axis.place(dates, times)
     for year, number in ((2016, 1), (2016, 2), (2016, 3)):
-        plots._draw_month(table, np.zeros(len(dates), np.int8), axis, year, number, set(), None)
+        plots._draw_month(records, axis, year, number, set(), None)
         chosen = placed_dates // 100 == year * 100 + number
         assert np.array_equal(drawn[year, number][0], placed_dates[chosen])
         assert np.array_equal(drawn[year, number][1], placed_minutes[chosen])
