@@ -49,7 +49,7 @@ def night_sentence(run):
     nights = int(night.sum())
     if not nights:
         return None
-    night_times = {int(d) * 10000 + int(t) for d, t, n in zip(records.file.dates, records.file.times, night) if n}
+    night_times = {int(d) * 10000 + int(t) for d, t, n in zip(records.dates, records.times, night) if n}
     raw = [m for minutes in run.raw.values() for m in minutes if int(m.time.strftime("%Y%m%d%H%M")) in night_times]
 
     def median(quantity, months=None):

@@ -66,7 +66,9 @@ class QcRecords:
 
     def __init__(self, workdir):
         self.file = read_record_file(Path(workdir) / "skyflag.all")
-        keys = self.file.dates.astype(np.int64) * 10000 + self.file.times.astype(np.int64)
+        moments = self.file.read(["Date", "Time"], np.arange(len(self.file)))
+        self.dates, self.times = moments["Date"], moments["Time"]
+        keys = self.dates.astype(np.int64) * 10000 + self.times.astype(np.int64)
         self._row = {int(k): r for r, k in enumerate(keys)}
 
     def __len__(self):

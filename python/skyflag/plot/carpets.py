@@ -29,6 +29,7 @@ VALUE_MISSING = "#c9c9c9"
 SUN_LINE = dict(colors="#00e5ff", linewidths=0.9)
 SUN_LABEL = "sunrise, sunset (Z = 90°)"
 BAR_SPACE = 110  # pixels right of the cells taken by the colour bar
+ROWS_COLOURED_AT_ONCE = 256  # days
 
 
 def file_name(title):
@@ -81,9 +82,25 @@ def _sun_lines(axes, grid, zenith):
     rows = np.linspace(0.5, grid.day_count - 0.5, len(z)) if grid.day_count > 1 else np.array([0.0, 1.0])
     hours = (np.arange(grid.column_count) + 0.5) * grid.step / 60
     if np.isfinite(z).sum() > 3 and np.nanmin(z) < 90 < np.nanmax(z):
-        axes.contour(hours, rows, np.ma.masked_invalid(z), levels=[90.0], **SUN_LINE)
+        for first, end in _crossing_columns(z):
+            axes.contour(hours[first:end], rows, np.ma.masked_invalid(z[:, first:end]), levels=[90.0], **SUN_LINE)
         return True
     return False
+
+
+def _crossing_columns(z):
+    """(first, end) of the runs of columns where the zenith angle may cross 90 degrees: the columns of every
+    square of four neighbouring cells with values on both sides of it (or on it). The contour of each run is the
+    contour of the whole picture there, at a fraction of its memory: the sun rises and sets in a few hours of the
+    day."""
+    low, high = z <= 90, z >= 90
+    low_square, high_square = low[:-1] | low[1:], high[:-1] | high[1:]  # down the days
+    mixed = ((low_square[:, :-1] | low_square[:, 1:]) & (high_square[:, :-1] | high_square[:, 1:])).any(axis=0)
+    columns = np.zeros(z.shape[1] + 1, dtype=bool)
+    columns[:-2] = mixed
+    columns[1:-1] |= mixed  # a square spans its column and the next
+    edges = np.flatnonzero(np.diff(np.concatenate([[False], columns])))
+    return list(zip(edges[::2].tolist(), edges[1::2].tolist()))
 
 
 def _legend(figure, handles, left):
@@ -102,9 +119,10 @@ def draw_quantity(overview, axis, title, caption, colour_map, shortwave, path):
         low = 0.0
     norm = Normalize(vmin=low, vmax=max(high, low + 1.0))
     cmap = colormaps[colour_map]
-    rgba = cmap(norm(np.nan_to_num(values)), bytes=True)
-    rgba[present & ~np.isfinite(values)] = rgba_bytes(VALUE_MISSING)
-    rgba[~present] = rgba_bytes(NO_RECORD)
+    rgba = np.empty(values.shape + (4,), dtype=np.uint8)
+    for first in range(0, len(values), ROWS_COLOURED_AT_ONCE):  # the colour mapping's temporaries stay small
+        rows = slice(first, first + ROWS_COLOURED_AT_ONCE)
+        rgba[rows] = _coloured(values[rows], present[rows], norm, cmap)
     figure, axes = _canvas(grid, axis, f"{caption} (W/m²), {grid.dates()[0]} to {grid.dates()[-1]}")
     _image(axes, grid, rgba)
     handles = [Patch(color=VALUE_MISSING, label="value missing"), Patch(facecolor=NO_RECORD, edgecolor="0.6",
@@ -117,6 +135,13 @@ def draw_quantity(overview, axis, title, caption, colour_map, shortwave, path):
     _legend(figure, handles, BAR_SPACE)
     save(figure, path)
     return figure
+
+
+def _coloured(values, present, norm, cmap):
+    rgba = cmap(norm(np.nan_to_num(values)), bytes=True)
+    rgba[present & ~np.isfinite(values)] = rgba_bytes(VALUE_MISSING)
+    rgba[~present] = rgba_bytes(NO_RECORD)
+    return rgba
 
 
 def draw_flags(overview, axis, path):

@@ -1,6 +1,7 @@
 """Draws a station's report into a folder: the overview carpets, the ratio tests, the flag counts, a page per
 month and the full plots of the chosen days, on several cores, then the pages that lead to them."""
 
+import gc
 import os
 from dataclasses import dataclass
 from functools import partial
@@ -58,6 +59,13 @@ def _draw_ratios(records, overview, path):
                 f"Ratio tests, {days[0]} to {days[-1]} ({overview.records} records)")
 
 
+def _drawn_and_freed(draw, *arguments):
+    """Draws a picture of the whole run and frees it at once: a carpet of a run of years holds tens of MB of
+    pixels in reference cycles, which Python frees only when its cycle collector happens to run."""
+    draw(*arguments)
+    gc.collect()
+
+
 def _draw_day(records, date, axis, folder):
     """The full plots of one day and the data of its chart; a picture of a kind the day has no values for is
     removed, not left stale."""
@@ -92,9 +100,10 @@ def _record_tasks(records, folder, selection, axis, progress):
     for title in unmeasured:
         _remove(path(carpets.file_name(title)))  # no stale picture of an earlier report
     if grid.day_count:  # else no record has a time of day the grid can place
-        tasks.append(Task("worst-flag carpet", partial(carpets.draw_flags, overview, axis, path(carpets.FLAGS_FILE))))
-        tasks += [Task(f"{title} carpet", partial(carpets.draw_quantity, overview, axis, title, caption, colours,
-                                                  sun, path(carpets.file_name(title))))
+        tasks.append(Task("worst-flag carpet", partial(_drawn_and_freed, carpets.draw_flags, overview, axis,
+                                                       path(carpets.FLAGS_FILE))))
+        tasks += [Task(f"{title} carpet", partial(_drawn_and_freed, carpets.draw_quantity, overview, axis, title,
+                                                  caption, colours, sun, path(carpets.file_name(title))))
                   for title, caption, colours, sun in measured]
     tasks += [Task(f"day {d}", partial(_draw_day, records, d, axis, folder)) for d in chosen.dates]
     run = RunReport(overview.records, int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
