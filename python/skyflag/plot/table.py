@@ -61,15 +61,11 @@ class RecordTable:
         hhmm = self["Time"]
         return np.floor(hhmm / 100) + np.mod(hhmm, 100) / 60
 
-    def days(self):
-        return [int(d) for d in np.unique(self["Date"])]
-
     def select(self, chosen):
         """The table of some records (a mask or positions), with the columns read so far."""
         chosen = np.flatnonzero(chosen) if np.asarray(chosen).dtype == bool else np.asarray(chosen)
         return RecordTable(self._files, self._file_numbers[chosen], self._rows[chosen],
                            {t: v[chosen] for t, v in self._columns.items()})
-
 
 
 class RunRecords:
@@ -110,13 +106,13 @@ class RunRecords:
         first, end = np.searchsorted(self._dates, [low, high])
         numbers, firsts, ends = self._file_numbers[first:end], self._firsts[first:end], self._ends[first:end]
         lengths = ends - firsts
-        file_numbers = np.repeat(numbers, lengths)
+        file_numbers, dates = np.repeat(numbers, lengths), np.repeat(self._dates[first:end], lengths)
         rows = np.repeat(firsts - np.cumsum(lengths) + lengths, lengths) + np.arange(lengths.sum())
         order = np.lexsort((rows, file_numbers))  # a record seen first in a long file, then early in its file
-        file_numbers, rows = file_numbers[order], rows[order]
-        read = RecordTable(self._files, file_numbers, rows, {})
-        read.load(["Date", "Time"], progress)
-        dates, times = read["Date"], read["Time"]
+        file_numbers, rows, dates = file_numbers[order], rows[order], dates[order]
+        read = RecordTable(self._files, file_numbers, rows, {"Date": dates})  # a span has one Date
+        read.load(["Time"], progress)
+        times = read["Time"]
         _, chosen = np.unique(dates * 10000 + times, return_index=True)  # in time order
         return RecordTable(self._files, file_numbers[chosen], rows[chosen],
                            {"Date": dates[chosen], "Time": times[chosen]}, left_out=self.left_out)

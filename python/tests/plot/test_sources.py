@@ -19,7 +19,7 @@ def test_a_record_in_several_files_is_kept_once_from_the_long_file_in_time_order
     assert table["G/S min"][2] == 0.92
     assert math.isnan(table["G/S min"][3])  # short records carry no limits
     assert list(table.extras) == ["SZAnet", "RHraw", "WindSpd", "WindDir"]
-    assert table.days() == [20160101]
+    assert set(table["Date"]) == {20160101}
 
 
 def test_outputs_of_a_working_directory_are_told_apart_by_their_first_line(tmp_path):
