@@ -8,7 +8,7 @@ column is read from the files when it is first asked for, and only for the recor
 import numpy as np
 
 from .dates import to_date
-from ..records import LONG_TITLES
+from ..records import LONG_TITLES, DaySpans
 
 
 class RecordTable:
@@ -75,19 +75,17 @@ class RunRecords:
 
     def __init__(self, record_files):
         self._files = sorted(record_files, key=lambda f: f.variant != "long")
-        spans = [f.days for f in self._files]
-        dates = np.concatenate([s.dates for s in spans] + [np.zeros(0)])
-        calendar_day = _names_a_day(dates)
-        order = np.argsort(dates[calendar_day], kind="stable")  # by day, then file, then record
-        self._dates = dates[calendar_day][order]
-        self._file_numbers = np.concatenate([np.full(len(s.dates), n) for n, s in enumerate(spans)] + [
-            np.zeros(0, int)])[calendar_day][order]
-        self._firsts = np.concatenate([s.firsts for s in spans] + [np.zeros(0, int)])[calendar_day][order]
-        self._ends = np.concatenate([s.ends for s in spans] + [np.zeros(0, int)])[calendar_day][order]
-        unnamed = np.concatenate([s.ends - s.firsts for s in spans] + [np.zeros(0, int)])[~calendar_day].sum()
-        self.left_out = int(unnamed) + sum(s.unreadable for s in spans)
+        spans = DaySpans.joined([f.days for f in self._files])
+        file_numbers = np.repeat(np.arange(len(self._files)), [len(f.days.dates) for f in self._files])
+        calendar_day = _names_a_day(spans.dates)
+        # The spans of calendar days, by day, then file, then record.
+        order = np.flatnonzero(calendar_day)[np.argsort(spans.dates[calendar_day], kind="stable")]
+        self._dates, self._file_numbers = spans.dates[order], file_numbers[order]
+        self._firsts, self._ends = spans.firsts[order], spans.ends[order]
+        unnamed = (spans.ends - spans.firsts)[~calendar_day].sum()
+        self.left_out = int(unnamed) + spans.unreadable
         self.days = np.unique(self._dates.astype(np.int64))  # yyyymmdd of each day with records
-        self.times = np.unique(np.concatenate([s.times for s in spans] + [np.zeros(0)]))  # distinct Time values
+        self.times = spans.times  # distinct Time values
 
     def __bool__(self):
         return len(self._dates) > 0
