@@ -169,9 +169,9 @@ std::string stopped_run_message(int signal, const ListControl& control) {
 
 int run_skyflag(Console& console) {
     const WorkingDirectoryLock lock;
-    if (lock.held_by_another_run()) {
-        std::fprintf(stderr, "skyflag: another run is working in %s (its skyflag.cnf is locked); this run ends "
-                     "without touching any file\n", working_directory().c_str());
+    if (lock.held_by_another()) {
+        std::fprintf(stderr, "skyflag: another run is working in %s (skyflag or skyflag-import holds the folder's "
+                     "lock); this run ends without touching any file\n", working_directory().c_str());
         return 1;
     }
     StopSignals stopSignals;
