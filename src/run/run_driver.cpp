@@ -83,9 +83,11 @@ void warn_about_doubtful_settings(const Settings& settings) {
     }
 }
 
-// The run-wide outputs, closed (and their last lines written) on every way the run ends.
+// The run-wide outputs, closed (and their last lines written) on every way the run ends. The summary's header
+// and each row reach the file as they are written: a disk that the record lines fill later leaves every row of
+// the data files finished before it in the summary.
 struct RunWideFiles {
-    OutputFile summary{trimmed(kSummaryName)};
+    OutputFile summary{trimmed(kSummaryName), Flushing::EveryRecord};
     std::unique_ptr<OutputFile> combined;
 
     int end_of_run(int status) {

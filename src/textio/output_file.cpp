@@ -13,10 +13,11 @@ namespace {
 constexpr std::size_t kFlushAt = 1 << 16;
 }
 
-OutputFile::OutputFile(std::string path)
-    : descriptor_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), name_(std::move(path)) {
+OutputFile::OutputFile(std::string path, Flushing flushing)
+    : descriptor_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), name_(std::move(path)),
+      flushAt_(flushing == Flushing::InBlocks ? kFlushAt : 1) {
     if (descriptor_ < 0) throw FatalError(FatalCode::OpenFailed, name_);
-    buffer_.reserve(kFlushAt + 4096);
+    if (flushing == Flushing::InBlocks) buffer_.reserve(kFlushAt + 4096);
 }
 
 OutputFile::~OutputFile() {
@@ -28,13 +29,13 @@ OutputFile::~OutputFile() {
 void OutputFile::write_record(std::string_view text) {
     buffer_.append(text);
     buffer_.append("\r\n", 2);
-    if (buffer_.size() >= kFlushAt) flush();
+    if (buffer_.size() >= flushAt_) flush();
 }
 
 void OutputFile::write_records(std::string_view text) {
     if (text.size() < kFlushAt) {
         buffer_.append(text);
-        if (buffer_.size() >= kFlushAt) flush();
+        if (buffer_.size() >= flushAt_) flush();
         return;
     }
     flush();  // a large block goes to the file as it is, after what was buffered before it
