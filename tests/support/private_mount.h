@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,11 +27,15 @@ public:
         const std::string size = "size=" + std::to_string(bytes);
         return mounted(folder, "tmpfs", "tmpfs", 0, size.c_str());
     }
-    // The always-full device /dev/full mounted over the file `file`, made here: every write to it fails as on a
-    // full disk, while its name stays a file of the folder.
+    // The always-full device /dev/full mounted over the name `file`: every write to it fails as on a full disk,
+    // while the name stays one of the folder, no link. The name is made a named pipe to mount on, so that a listing
+    // of the folder, which sees the type of the name and not of what is mounted on it, never takes it for a
+    // regular file to read.
     static std::optional<PrivateMount> full_device_over(const std::filesystem::path& file) {
-        const int made = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (made >= 0) close(made);
+        if (mkfifo(file.c_str(), 0644) != 0) {
+            whyNot() = "cannot make " + file.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
         return mounted(file, "/dev/full", nullptr, MS_BIND, nullptr);
     }
     // Why the last mount could not be made.
