@@ -23,14 +23,20 @@ using testing::StationRun;
 
 const std::string kExampleDay = SKYFLAG_SOURCE_DIR "/examples/alamosa/data/slv16001.dat";
 
-// Every file of a folder, its content and the time it was last changed (in nanoseconds).
+// Every file of a folder, its content and the time it was last changed (in nanoseconds); an import's staging
+// folder, which the import goes on making, left out.
 std::map<std::string, std::pair<std::string, long long>> snapshot(const testing::ScratchDir& dir) {
     std::map<std::string, std::pair<std::string, long long>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
+    for (auto entry = fs::recursive_directory_iterator(dir.root()); entry != fs::recursive_directory_iterator();
+         ++entry) {
+        const std::string name = fs::relative(entry->path(), dir.root()).string();
+        if (name.starts_with(".skyflag.import-")) {
+            entry.disable_recursion_pending();
+            continue;
+        }
         struct stat status{};
-        stat(entry.path().c_str(), &status);
-        const std::string name = fs::relative(entry.path(), dir.root()).string();
-        files[name] = {entry.is_regular_file() ? dir.read(name) : "",
+        stat(entry->path().c_str(), &status);
+        files[name] = {entry->is_regular_file() ? dir.read(name) : "",
                        status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
     }
     return files;
