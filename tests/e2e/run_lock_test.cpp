@@ -158,8 +158,8 @@ TEST_F(RunLock, HoldsOnlyItsOwnDirectory) {
     EXPECT_EQ(second.errors, "");
 }
 
-// In the place of skyflag.cnf, a folder or a named pipe holds nothing to lock, and must not hold the run up: the
-// run reports as when the configuration is missing.
+// A folder or a named pipe in the place of skyflag.cnf must not hold the run up: the run reports as when the
+// configuration is missing.
 class ConfigurationThatIsNoFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConfigurationThatIsNoFile, IsReportedAsOneThatCannotBeOpened) {
