@@ -1,18 +1,14 @@
 """skyflag-netcdf: the outputs of a finished skyflag run as one CF-netCDF file."""
 
-import argparse
 import datetime
 import os
 import pathlib
-import sys
 import tempfile
 
-from . import _engine
-from .netcdf import to_xarray
-from .records import read_records
-from .settings import ConfigurationError, Settings
+from .command import Command
 
 OK, BAD_ARGUMENTS, FILE_PROBLEM, NOTHING_TO_CONVERT = 0, 2, 3, 4
+COMMAND = Command("skyflag-netcdf", BAD_ARGUMENTS)
 
 DESCRIPTION = """\
 Writes the records of a finished skyflag run in WORKDIR (skyflag.all, or else its per-file outputs *.q*) as one
@@ -22,17 +18,11 @@ WORKDIR/skyflag.cnf."""
 EPILOG = """\
 exit status:
   0  the netCDF file was written
+  1  a Python package is missing (NumPy, pandas, xarray, netCDF4)
   2  bad arguments
   3  a file is missing or cannot be read (skyflag.cnf, an output), or the netCDF file cannot be written
   4  nothing to convert: no record file in WORKDIR, or no records in it
 """
-
-
-class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        self.print_usage(sys.stderr)
-        print(f"{self.prog}: {message}", file=sys.stderr)
-        sys.exit(BAD_ARGUMENTS)
 
 
 class _Refusal(Exception):
@@ -42,8 +32,8 @@ class _Refusal(Exception):
 
 
 def _arguments(argv):
-    parser = _Parser(prog="skyflag-netcdf", description=DESCRIPTION, epilog=EPILOG,
-                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    from . import _engine
+    parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
     parser.add_argument("workdir", metavar="WORKDIR", type=pathlib.Path, help="the working directory of the run")
     parser.add_argument("-o", "--output", metavar="FILE", type=pathlib.Path,
                         help="the netCDF file to write (default: WORKDIR/skyflag.nc)")
@@ -63,6 +53,8 @@ def _record_files(workdir):
 
 def _records(workdir, settings):
     import pandas as pd
+
+    from .records import read_records
 
     frames = []
     for path in _record_files(workdir):
@@ -99,6 +91,9 @@ def _write(dataset, output):
 
 def convert(workdir, output, altitude=None, title=None):
     """Writes the run's records in workdir as a netCDF file; raises _Refusal."""
+    from . import _engine
+    from .netcdf import to_xarray
+    from .settings import ConfigurationError, Settings
     try:
         settings = Settings.read(workdir / "skyflag.cnf")
     except ConfigurationError as error:
@@ -113,14 +108,16 @@ def convert(workdir, output, altitude=None, title=None):
 
 
 def main(argv=None):
-    arguments = _arguments(sys.argv[1:] if argv is None else argv)
+    return COMMAND.run(_main, argv)
+
+
+def _main(argv):
+    arguments = _arguments(argv)
+    COMMAND.require("numpy", "pandas", "xarray", "netCDF4")  # before anything is read
     output = arguments.output or arguments.workdir / "skyflag.nc"
     try:
         count = convert(arguments.workdir, output, arguments.altitude, arguments.title)
     except _Refusal as refusal:
-        print(f"skyflag-netcdf: {refusal}", file=sys.stderr)
-        return refusal.status
-    except KeyboardInterrupt:
-        return 130
+        return COMMAND.fail(str(refusal), refusal.status)
     print(f"skyflag-netcdf: {count} records written to {output}")
     return OK
