@@ -154,6 +154,9 @@ def convert(paths, output, config=None, altitude=None, title=None, station=None)
 
 
 class _Written:
+    """What has been written: records, records left out as repeats, the first and last minute, the steps between
+    times with their counts."""
+
     def __init__(self):
         self.count, self.repeated, self.first, self.last, self.steps = 0, 0, None, None, {}
 
