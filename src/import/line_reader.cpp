@@ -113,6 +113,7 @@ bool LineReader::next_line(std::string_view& line) {
             if (available == 0) return false;
             line = {buffer_.data() + begin_, available};  // the last line, without a line end
             begin_ = end_;
+            lineEnded_ = false;
             return counted_line();
         }
     }

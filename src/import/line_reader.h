@@ -29,6 +29,8 @@ public:
     const std::string& name() const override { return name_; }
     // The number of the line last returned (1 for the first).
     long line_number() const { return lineNumber_; }
+    // Whether the line last returned ended with a line end: false only for a last line without one.
+    bool line_ended() const { return lineEnded_; }
     // Whether the file is gzip-compressed.
     bool compressed() const;
 
@@ -50,6 +52,7 @@ private:
     std::size_t lineFeed_ = kUnknown;  // the first line feed from the last search on, or end_ when none: known until a refill
     bool skipLineFeed_ = false;  // the last line ended with a carriage return at the end of the buffer
     long lineNumber_ = 0;
+    bool lineEnded_ = true;
 };
 
 }  // namespace skyflag
