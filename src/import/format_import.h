@@ -39,11 +39,11 @@ struct ImportedFiles {
 // Station-to-archive files of one station: converted into data/.
 ImportedFiles import_bsrn_files(const FormatImport& f);
 // Tables of one station: converted into data/ with the columns any of them has, local times moved to UTC by
-// `utcOffset` (minutes east) where given, else by the zone of their clock column. The site comes from `siteOption`
-// where it gives it, else from the tables' metadata; refuses (ImportError, BadInput) tables without coordinates
-// when --site gives none, before any is converted.
+// `utcOffset` (minutes east) where given, else by the zone of their clock column; a `shortHeader` names only the
+// first cells of every row. The site comes from `siteOption` where it gives it, else from the tables' metadata;
+// refuses (ImportError, BadInput) tables without coordinates when --site gives none, before any is converted.
 ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption,
-                                 std::optional<int> utcOffset);
+                                 std::optional<int> utcOffset, bool shortHeader);
 // University of Oregon SRML day files of one station: converted into data/, their local standard time moved to
 // UTC by `utcOffset` (minutes east). They give neither coordinates nor time zone: refuses (ImportError, BadInput)
 // an import without --site or --utc-offset.

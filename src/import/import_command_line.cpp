@@ -10,7 +10,7 @@ namespace skyflag {
 
 const char* const kImportUsage =
     "usage: skyflag-import [--format bsrn|table|surfrad|srml|netcdf] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
-    "[--utc-offset HOURS] "
+    "[--utc-offset HOURS] [--short-header] "
     "[--force] -o WORKDIR FILE...";
 
 namespace {
@@ -81,6 +81,8 @@ ImportCommand ArgumentReader::read() {
             return command;
         } else if (a == "--force") {
             r.force = true;
+        } else if (a == "--short-header") {
+            r.shortHeader = true;
         } else if (a.rfind("-o", 0) == 0 && a.rfind("--", 0) != 0) {
             r.workdir = value_of("-o", a, i);
             haveWorkdir = true;
@@ -148,6 +150,8 @@ Options:
     help += R"(
   --utc-offset HOURS      a table's local standard time lies HOURS east of UTC (-7 for MST); needed where the
                           clock column's name (MST, CST, EST, PST, ...) gives no time zone, and for SRML
+  --short-header          a table's header names only the first cells of every row (as MIDC's raw files' may);
+                          the cells after them are not read (without it, a row with more cells is refused)
   --force                 write into a WORKDIR that holds other files (only the files written are replaced)
   -h, --help              this help
   --version               the version

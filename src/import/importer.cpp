@@ -60,8 +60,9 @@ void write_file_list(const std::string& path, const std::vector<std::string>& en
 ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     StagedWorkdir workdir(r.workdir, r.force);
     const InputFormat format = format_of_run(r);
-    if (!r.columns.empty() && format != InputFormat::Table) {
-        throw ImportError(ImportStatus::Usage, "--column applies to tables, not to " + std::string(format_name(format)) + " files");
+    if ((!r.columns.empty() || r.shortHeader) && format != InputFormat::Table) {
+        throw ImportError(ImportStatus::Usage, std::string(r.shortHeader ? "--short-header" : "--column") +
+                                                   " applies to tables, not to " + std::string(format_name(format)) + " files");
     }
     if (r.utcOffset && format != InputFormat::Table && format != InputFormat::Srml) {
         throw ImportError(ImportStatus::Usage, "--utc-offset applies to tables in local time, not to " +
@@ -72,7 +73,7 @@ ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     Timeline timeline;
     const FormatImport f{r.files, workdir, timeline, settings, notes, stop};
     ImportedFiles imported = format == InputFormat::Bsrn     ? import_bsrn_files(f)
-                             : format == InputFormat::Table  ? import_table_files(f, r.columns, r.site, r.utcOffset)
+                             : format == InputFormat::Table  ? import_table_files(f, r.columns, r.site, r.utcOffset, r.shortHeader)
                              : format == InputFormat::Srml   ? import_srml_files(f, r.site, r.utcOffset)
                              : format == InputFormat::Netcdf ? import_netcdf_files(f, r.site)
                                                              : import_surfrad_files(f);

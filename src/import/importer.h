@@ -18,6 +18,7 @@ struct ImportRequest {
     Site site;                          // --site: overrides or supplies the files' coordinates
     ColumnChoices columns;              // --column
     std::optional<int> utcOffset;       // --utc-offset, minutes east of UTC: the offset of a table's local time
+    bool shortHeader = false;           // --short-header: a table's header names only the first cells of every row
     std::string workdir;                // -o
     bool force = false;                 // --force: write into a working directory that holds other files
     std::vector<std::string> files;

@@ -159,6 +159,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         {{"--column", "global", "-o", "work", "in/site.csv"}, "--column takes QUANTITY=NAME, not 'global'"},
         {{"--site=1", "-o", "work", "in/site.csv"}, "--site takes LAT,LON or LAT,LON,ELEV, not '1'"},
         {{"--column=global=x", "-o", "work", "in/cab0616.dat"}, "--column applies to tables, not to BSRN files"},
+        {{"--short-header", "-o", "work", "in/cab0616.dat"}, "--short-header applies to tables, not to BSRN files"},
         {{"--utc-offset", "-7", "-o", "work", "in/cab0616.dat"},
          "--utc-offset applies to tables in local time, not to BSRN files (their times are UTC)"},
         {{"--utc-offset", "site.csv", "-o", "work", "in/site.csv"}, kOffsetUsage + "'site.csv'"},
@@ -173,7 +174,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         EXPECT_EQ(result.status, 64) << message;
         EXPECT_EQ(result.errors, "skyflag-import: " + message +
                                      "\nusage: skyflag-import [--format bsrn|table|surfrad|srml|netcdf] [--site LAT,LON[,ELEV]] "
-                                     "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--force] -o WORKDIR FILE...\n");
+                                     "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--short-header] [--force] -o WORKDIR FILE...\n");
         EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     }
 }

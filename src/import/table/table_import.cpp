@@ -97,7 +97,7 @@ std::pair<Site, std::string> metadata_site(const std::vector<TableLayout>& layou
 }  // namespace
 
 ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption,
-                                 std::optional<int> utcOffset) {
+                                 std::optional<int> utcOffset, bool shortHeader) {
     std::vector<TableLayout> layouts;
     TableRun run(f);
     for (const std::string& file : f.files) {
@@ -115,7 +115,7 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
     for (std::size_t i = 0; i < f.files.size(); ++i) {
         conversion.convert(f.files[i], [&](LineReader& in, RowSink& sink) {
             read_table_header(in, choices, utcOffset);
-            TableRows(layouts[i], run.columns()).convert(in, sink);
+            TableRows(layouts[i], run.columns(), shortHeader).convert(in, sink);
         });
     }
     run.set_layout();

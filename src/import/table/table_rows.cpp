@@ -9,8 +9,8 @@
 
 namespace skyflag {
 
-TableRows::TableRows(const TableLayout& layout, std::span<const Quantity> columns)
-    : layout_(layout), texts_(columns.size()), buffers_(columns.size()) {
+TableRows::TableRows(const TableLayout& layout, std::span<const Quantity> columns, bool shortHeader)
+    : layout_(layout), shortHeader_(shortHeader), texts_(columns.size()), buffers_(columns.size()) {
     for (Quantity q : columns) {
         const auto& column = layout_.quantities[number_of(q)];
         sources_.push_back(column ? &*column : nullptr);
@@ -69,11 +69,15 @@ void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink
     if (const auto bad = split_cells(line, layout_.separator, cells_)) {
         refuse_input(in.name(), in.line_number(), "the quoted cell " + quote(*bad) + " goes on after its closing quote");
     }
-    if (rowCells_ == 0) rowCells_ = std::max(cells_.size(), layout_.cells);
+    if (rowCells_ == 0) rowCells_ = shortHeader_ ? std::max(cells_.size(), layout_.cells) : layout_.cells;
     if (cells_.size() != rowCells_) {
+        const bool unnamed = cells_.size() > rowCells_ && !shortHeader_;
         refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; " +
                                                       (rowCells_ == layout_.cells ? "the header has " : "the first row has ") +
-                                                      std::to_string(rowCells_));
+                                                      std::to_string(rowCells_) +
+                                                      (unnamed ? " (where it names only the first cells of every row, give "
+                                                                 "--short-header)"
+                                                               : ""));
     }
     const UtcMinute t = row_time(in);
     for (std::size_t c = 0; c < sources_.size(); ++c) {
