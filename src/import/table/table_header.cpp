@@ -15,11 +15,15 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Reads the metadata lines into the site and returns the header line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the metadata lines into the site and returns the header line. A UTF-8 byte-order mark before the first line
+// is no part of it.
 std::string_view header_line(LineReader& in, Site& site) {
     std::string_view line;
     bool inBlock = false;
     while (in.next_line(line)) {
+        if (in.line_number() == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         const std::string_view text = trimmed(line);
         if (inBlock) {
             if (text.rfind("*/", 0) == 0) inBlock = false;

@@ -104,6 +104,13 @@ TEST_F(Table, CsvWithCommentsQuotesUnitsAndOffsets) {
     EXPECT_EQ(rows.rows[1].line, 7);
 }
 
+// Spreadsheets save UTF-8 text with a byte-order mark before the first line, metadata or header.
+TEST_F(Table, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(header(mark + "Time(utc),ghi\n2016-06-01T00:00,1\n").timeSource, "column 'Time(utc)' (ISO 8601)");
+    EXPECT_EQ(header(mark + "# latitude: 51.97\n# longitude: 4.93\ntime,ghi\n").site.latitude, 51.97);
+}
+
 TEST_F(Table, ColumnOptionsChooseRenameAndLeaveOut) {
     const std::string text = "when;Sun;GHI;DNI;DIRh [W/m2];Temp\n2016-06-01 00:00;1;2;3;4;5\n";
     const TableLayout layout = header(text, {{ColumnKind::Time, "WHEN"},
