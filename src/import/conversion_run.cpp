@@ -54,7 +54,7 @@ void ConversionRun::convert(const std::string& input, const std::function<void(L
     LineReader in(input, stop_);
     ConvertedFile out(workdir_.staged("data/" + name), columns_);
     ConvertingSink sink(out, timeline_, input);
-    reader(in, sink);
+    read_checked(in, [&] { reader(in, sink); });
     out.close();
     names_.push_back(name);
     inputs_.push_back(input);

@@ -6,6 +6,7 @@
 #include "import/default_settings.h"
 #include "import/format_import.h"
 #include "import/import_error.h"
+#include "import/line_reader.h"
 #include "import/staged_workdir.h"
 #include "import/timeline.h"
 #include "textio/output_file.h"
@@ -19,6 +20,14 @@ namespace {
 constexpr std::size_t kLongestDirectory = 190;
 constexpr std::size_t kLongestEntry = 80;
 // The lowest default pressure the configuration checks accept.
+
+// Refuses (ImportError, BadInput) an input file that cannot be read or holds nothing, whatever its format.
+void refuse_empty_files(const std::vector<std::string>& files, StopRequest stop) {
+    for (const std::string& file : files) {
+        LineReader in(file, stop);
+        if (in.empty()) refuse_input(file, 0, in.compressed() ? "empty file: its gzip data hold nothing" : "empty file");
+    }
+}
 
 InputFormat format_of_run(const ImportRequest& r) {
     if (r.format) return *r.format;
@@ -59,6 +68,7 @@ void write_file_list(const std::string& path, const std::vector<std::string>& en
 
 ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     StagedWorkdir workdir(r.workdir, r.force);
+    refuse_empty_files(r.files, stop);
     const InputFormat format = format_of_run(r);
     if ((!r.columns.empty() || r.shortHeader) && format != InputFormat::Table) {
         throw ImportError(ImportStatus::Usage, std::string(r.shortHeader ? "--short-header" : "--column") +

@@ -44,13 +44,36 @@ LineReader::~LineReader() {
 
 bool LineReader::compressed() const { return gzdirect(file_) == 0; }
 
-void LineReader::refuse_read() const {
+void LineReader::refuse_read(long line) const {
     int code = Z_OK;
-    const char* message = gzerror(file_, &code);
-    const long line = lineNumber_ + 1;
+    std::string_view message = gzerror(file_, &code);
+    if (message.starts_with(name_ + ": ")) message.remove_prefix(name_.size() + 2);  // zlib names the file too
     if (code == Z_BUF_ERROR) refuse_input(name_, line, "truncated gzip data (the file ends within the compressed stream)");
     if (code == Z_ERRNO) refuse_input(name_, line, std::string("read error: ") + std::strerror(errno));
-    refuse_input(name_, line, std::string("corrupt gzip data: ") + message);
+    refuse_input(name_, line, "corrupt gzip data: " + std::string(message));
+}
+
+bool LineReader::empty() {
+    if (lineNumber_ == 0 && end_ == 0) refill();
+    return lineNumber_ == 0 && end_ == 0;
+}
+
+void LineReader::refuse_damaged_gzip_before(const ImportError& refusal) {
+    if (refusal.status() != ImportStatus::BadInput || !compressed()) return;
+    try {
+        for (;;) {
+            const int got = gzread(file_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+            if (got < 0) refuse_read(0);
+            if (got > 0) continue;
+            int code = Z_OK;
+            gzerror(file_, &code);
+            if (code != Z_OK) refuse_read(0);
+            return;
+        }
+    } catch (const ImportError& damage) {
+        throw ImportError(ImportStatus::BadInput,
+                          std::string(damage.what()) + "; read before its check, it gave: " + refusal.what());
+    }
 }
 
 bool LineReader::refill() {
@@ -63,11 +86,11 @@ bool LineReader::refill() {
     }
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
     const int got = gzread(file_, buffer_.data() + end_, static_cast<unsigned>(buffer_.size() - end_));
-    if (got < 0) refuse_read();
+    if (got < 0) refuse_read(lineNumber_ + 1);
     if (got == 0) {
         int code = Z_OK;
         gzerror(file_, &code);
-        if (code != Z_OK) refuse_read();
+        if (code != Z_OK) refuse_read(lineNumber_ + 1);
         return false;
     }
     end_ += static_cast<std::size_t>(got);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_error.h"
 #include "textio/record_stream.h"
 #include "textio/stop_signals.h"
 
@@ -33,13 +34,19 @@ public:
     bool line_ended() const { return lineEnded_; }
     // Whether the file is gzip-compressed.
     bool compressed() const;
+    // Whether the file holds nothing (for a compressed file: nothing once decompressed); only before the first line.
+    bool empty();
+    // Where `refusal` refuses what was read of a compressed file, reads the rest of it first: gzip data that fail
+    // their check (or end early) are refused as such (ImportError, BadInput), the refusal of the garbled text they
+    // gave following. Does nothing for a plain file, or where the gzip data are whole.
+    void refuse_damaged_gzip_before(const ImportError& refusal);
 
 private:
     bool refill();
     // The first line feed or carriage return in [from, end), else end.
     const char* line_end(const char* from, const char* end);
     bool counted_line();  // ends the line found: true
-    [[noreturn]] void refuse_read() const;
+    [[noreturn]] void refuse_read(long line) const;
 
     gzFile_s* file_;
     StopRequest stop_;
@@ -54,5 +61,17 @@ private:
     long lineNumber_ = 0;
     bool lineEnded_ = true;
 };
+
+// Runs `read`, which reads `in`; a refusal it makes of a compressed file is preceded by the gzip data's own fault,
+// where they have one (LineReader::refuse_damaged_gzip_before).
+template <typename Read>
+void read_checked(LineReader& in, Read&& read) {
+    try {
+        read();
+    } catch (const ImportError& refusal) {
+        in.refuse_damaged_gzip_before(refusal);
+        throw;
+    }
+}
 
 }  // namespace skyflag

@@ -31,7 +31,7 @@ ImportedFiles import_srml_files(const FormatImport& f, const Site& siteOption, s
     SrmlHeader first;
     {
         LineReader in(f.files[0], f.stop);
-        first = header_of(in);
+        read_checked(in, [&] { first = header_of(in); });
     }
     ConversionRun run(f.workdir, f.timeline, first.quantities, f.stop);
     for (const std::string& file : f.files) {

@@ -102,7 +102,7 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
     TableRun run(f);
     for (const std::string& file : f.files) {
         LineReader in(file, f.stop);
-        layouts.push_back(read_table_header(in, choices, utcOffset));
+        read_checked(in, [&] { layouts.push_back(read_table_header(in, choices, utcOffset)); });
         run.add(layouts.back(), file);
     }
     const auto [site, siteFile] = metadata_site(layouts, f.files);
