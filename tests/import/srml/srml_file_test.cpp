@@ -57,6 +57,13 @@ TEST_F(SrmlFile, TimesEndTheirMinuteInLocalStandardTime) {
     EXPECT_EQ(captured.rows[1].values, (std::vector<std::string>{"", "9", "", "2.5"})) << "flag 99 and -9999 missing";
 }
 
+// A data file's number holds at most 30 digits: a longer one is written as the shortest text of the same number.
+TEST_F(SrmlFile, ValuesOfMoreDigitsThanADataFileHoldsAreShortened) {
+    convert("1	1	." + std::string(30, '0') + "25	12	6	12	7	12	8	12	9	12	1	12\n");
+    ASSERT_EQ(captured.rows.size(), 1u);
+    EXPECT_EQ(captured.rows[0].values[0], "2.5e-31");
+}
+
 TEST_F(SrmlFile, RefusesRowsThatBreakTheLayout) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"1\t1\t5\t12\n", "2: 4 fields; the first line's 6 elements give rows of 14 (day of year, HHMM, a value and a "
