@@ -1,7 +1,8 @@
 // SURFRAD, baseline-station and SOLRAD daily files over arbitrary bytes: the station lines, the layout of the first
 // record, every record's time and the unit of the pyrgeometer temperatures either checked or refused. skyflag reads
 // an accepted file where it is: every record must read in skyflag as it did in the check, each value the same
-// number, or a missing one.
+// number, or a missing one; or, where the check found a value skyflag would not read so, the file is converted, and
+// every value converted must read back in skyflag as the same number.
 #include <array>
 
 #include "import/measured_value.h"
@@ -47,7 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const DailyFile file = check_surfrad_file(in, timeline);
         if (file.layout == nullptr) std::abort();  // a file without a record is refused
         file.pyrgeometerUnit.reason();
-        if (!in.compressed()) expect_records_read_back(path, *file.layout);
+        if (in.compressed()) return;  // refused by the import
+        if (file.unreadLine == 0) return expect_records_read_back(path, *file.layout);
+        // A file skyflag would not read as the check did is converted: its values must then read back.
+        std::vector<Quantity> columns;
+        for (int a = 1; a <= kQuantityCount; ++a) {
+            if (file.layout->realColumn[a] != 0) columns.push_back(quantity_number(a));
+        }
+        LineReader again(path);
+        fuzzing::CheckedRows rows;
+        convert_surfrad_file(again, columns, rows);
     });
     return 0;
 }

@@ -126,7 +126,8 @@ order):
   table    tables with a header row and an ISO 8601 time column, or local standard time in a date and a clock
            column or year, day of year and clock columns (MIDC): PANGAEA exports (tab-separated, coordinates in
            the /* ... */ metadata), CSV files (comma or semicolon), plain or .gz
-  surfrad  SURFRAD, NOAA baseline-station and SOLRAD daily files, listed where they are
+  surfrad  SURFRAD, NOAA baseline-station and SOLRAD daily files, listed where they are (converted where
+           one holds a value skyflag does not read, such as nan)
   netcdf   ARM radiometer files (SIRS, BRS; netCDF, .cdf or .nc): base_time + time_offset, lat, lon, alt
   srml     University of Oregon SRML day files (local standard time; need --site and --utc-offset)
 
