@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static BsrnReader reader;  // its month of minutes is large: made once, cleared by every conversion
     bool compressed = false;
     const auto convert = [&](const std::string& path) {
-        LineReader in(path);
+        TextFile in(path);
         compressed = in.compressed();
         fuzzing::CheckedRows rows;
         reader.convert(in, rows);

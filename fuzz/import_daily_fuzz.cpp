@@ -18,7 +18,7 @@ constexpr double kMissingAtOrBelow = -999.0;
 
 // Each record as skyflag reads it: its whole numbers, then its reals, from one line.
 void expect_records_read_back(const std::string& path, const DailyLayout& layout) {
-    LineReader in(path);
+    TextFile in(path);
     std::string_view line;
     for (int header = 0; header < DailyLayout::kHeaderLines; ++header) in.next_line(line);
     std::array<int32_t, DailyLayout::kWholeNumbers> wholes{};
@@ -43,7 +43,7 @@ void expect_records_read_back(const std::string& path, const DailyLayout& layout
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzing::read_input(data, size, [](const std::string& path) {
-        LineReader in(path);
+        TextFile in(path);
         Timeline timeline;
         const DailyFile file = check_surfrad_file(in, timeline);
         if (file.layout == nullptr) std::abort();  // a file without a record is refused
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (int a = 1; a <= kQuantityCount; ++a) {
             if (file.layout->realColumn[a] != 0) columns.push_back(quantity_number(a));
         }
-        LineReader again(path);
+        TextFile again(path);
         fuzzing::CheckedRows rows;
         convert_surfrad_file(again, columns, rows);
     });

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool srml = data[0] % 2 == 1;
     const int offset = (data[0] / 2 % 27 - 12) * 60;
     const auto convert = [&](const std::string& path) {
-        LineReader in(path);
+        TextFile in(path);
         TimedRows rows;
         rows.file = path;
         if (srml) {

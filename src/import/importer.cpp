@@ -6,7 +6,7 @@
 #include "import/default_settings.h"
 #include "import/format_import.h"
 #include "import/import_error.h"
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "import/staged_workdir.h"
 #include "import/timeline.h"
 #include "textio/output_file.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kLongestEntry = 80;
 // Refuses (ImportError, BadInput) an input file that cannot be read or holds nothing, whatever its format.
 void refuse_empty_files(const std::vector<std::string>& files, StopRequest stop) {
     for (const std::string& file : files) {
-        LineReader in(file, stop);
+        TextFile in(file, stop);
         if (in.empty()) refuse_input(file, 0, in.compressed() ? "empty file: its gzip data hold nothing" : "empty file");
     }
 }

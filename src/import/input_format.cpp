@@ -1,6 +1,6 @@
 #include "import/input_format.h"
 
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "import/srml/srml_file.h"
 #include "import/netcdf/netcdf_signature.h"
 #include "import/surfrad/surfrad_file.h"
@@ -29,7 +29,7 @@ std::string_view format_name(InputFormat format) {
 
 InputFormat detect_format(const std::string& path) {
     if (has_netcdf_signature(path)) return InputFormat::Netcdf;
-    LineReader in(path);
+    TextFile in(path);
     std::string_view line;
     if (!in.next_line(line)) return InputFormat::Table;
     if (line.rfind("*U0001", 0) == 0 || line.rfind("*C0001", 0) == 0) return InputFormat::Bsrn;

@@ -77,7 +77,7 @@ class BsrnParser {
 public:
     using FieldText = BsrnReader::FieldText;
 
-    BsrnParser(LineReader& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks,
+    BsrnParser(TextFile& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks,
                std::vector<uint32_t>& given)
         : in_(in), values_(values), marks_(marks), given_(given) {}
 
@@ -97,7 +97,7 @@ private:
     std::size_t minute_index(std::string_view line, Mark mark);
     void store(std::string_view line, std::size_t minute, std::span<const Field> fields);
 
-    LineReader& in_;
+    TextFile& in_;
     std::vector<FieldText>& values_;
     std::vector<uint8_t>& marks_;
     std::vector<uint32_t>& given_;
@@ -273,7 +273,7 @@ BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMin
 
 std::span<const Quantity> BsrnReader::columns() { return kColumns; }
 
-BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
+BsrnFileInfo BsrnReader::convert(TextFile& in, RowSink& sink) {
     // Only the minutes the file before gave hold anything (a refused file too): a file of a few minutes costs a
     // few minutes, not a month.
     for (const uint32_t minute : given_) {

@@ -72,7 +72,7 @@ std::optional<SrmlHeader> read_srml_header(std::string_view line) {
     return header;
 }
 
-void convert_srml_rows(LineReader& in, const SrmlHeader& header, std::span<const Quantity> columns, int utcOffset,
+void convert_srml_rows(TextFile& in, const SrmlHeader& header, std::span<const Quantity> columns, int utcOffset,
                        RowSink& sink) {
     const std::size_t expected = 2 + 2 * header.elements.size();
     std::array<std::string_view, kMostFields> fields;

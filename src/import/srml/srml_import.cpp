@@ -8,7 +8,7 @@ namespace skyflag {
 
 namespace {
 
-SrmlHeader header_of(LineReader& in) {
+SrmlHeader header_of(TextFile& in) {
     std::string_view line;
     const auto header = in.next_line(line) ? read_srml_header(line) : std::nullopt;
     if (!header) {
@@ -30,12 +30,12 @@ ImportedFiles import_srml_files(const FormatImport& f, const Site& siteOption, s
     }
     SrmlHeader first;
     {
-        LineReader in(f.files[0], f.stop);
+        TextFile in(f.files[0], f.stop);
         read_checked(in, [&] { first = header_of(in); });
     }
     ConversionRun run(f.workdir, f.timeline, first.quantities, f.stop);
     for (const std::string& file : f.files) {
-        run.convert(file, [&](LineReader& in, RowSink& sink) {
+        run.convert_text(file, [&](TextFile& in, RowSink& sink) {
             const SrmlHeader header = header_of(in);
             if (header.station != first.station || header.quantities != first.quantities) {
                 refuse_input(file, 1, "station " + std::to_string(header.station) + " or its elements differ from " +

@@ -39,7 +39,7 @@ bool elevation_unit_or_zone(std::string_view word) {
 // Checks a file's records; where given a sink, also hands it each record's minute in the converted layout `columns`.
 class DailyFileChecker {
 public:
-    DailyFileChecker(LineReader& in, Timeline& timeline, std::span<const Quantity> columns = {}, RowSink* sink = nullptr)
+    DailyFileChecker(TextFile& in, Timeline& timeline, std::span<const Quantity> columns = {}, RowSink* sink = nullptr)
         : in_(in), timeline_(timeline), columns_(columns), sink_(sink), texts_(columns.size()), buffers_(columns.size()) {}
     DailyFile check();
 
@@ -52,7 +52,7 @@ private:
     void find_unread(std::string_view line, std::span<const std::string_view> words);
     void convert(UtcMinute t, std::span<const std::string_view> words);
 
-    LineReader& in_;
+    TextFile& in_;
     Timeline& timeline_;
     std::span<const Quantity> columns_;
     RowSink* sink_;
@@ -180,9 +180,9 @@ std::optional<Site> read_surfrad_station_line(std::string_view line) {
     return Site{*latitude, *longitude > 0 ? -*longitude : *longitude, *elevation};
 }
 
-DailyFile check_surfrad_file(LineReader& in, Timeline& timeline) { return DailyFileChecker(in, timeline).check(); }
+DailyFile check_surfrad_file(TextFile& in, Timeline& timeline) { return DailyFileChecker(in, timeline).check(); }
 
-void convert_surfrad_file(LineReader& in, std::span<const Quantity> columns, RowSink& sink) {
+void convert_surfrad_file(TextFile& in, std::span<const Quantity> columns, RowSink& sink) {
     Timeline checked;
     DailyFileChecker(in, checked, columns, &sink).check();
 }

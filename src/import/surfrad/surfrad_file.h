@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "import/row_sink.h"
 #include "import/site.h"
 #include "import/surfrad/daily_layout.h"
@@ -38,11 +38,11 @@ std::optional<Site> read_surfrad_station_line(std::string_view line);
 // or missing values, and pyrgeometer temperatures of one unit. Refuses (ImportError, BadInput) what breaks these,
 // naming the line; finds the first value that skyflag, reading the record with its own reader, would not read as the
 // check did.
-DailyFile check_surfrad_file(LineReader& in, Timeline& timeline);
+DailyFile check_surfrad_file(TextFile& in, Timeline& timeline);
 
 // Checks a daily file as check_surfrad_file does, and hands the sink each record as a minute of the converted layout
 // `columns` (quantities of the file's layout): the time from year, month, day, hour and minute, each quantity's
 // value as written, or missing.
-void convert_surfrad_file(LineReader& in, std::span<const Quantity> columns, RowSink& sink);
+void convert_surfrad_file(TextFile& in, std::span<const Quantity> columns, RowSink& sink);
 
 }  // namespace skyflag

@@ -89,7 +89,7 @@ ImportedFiles import_surfrad_files(const FormatImport& f) {
     std::string unreadFile;
     DailyFile unread;
     for (std::size_t i = 0; i < f.files.size(); ++i) {
-        LineReader in(f.files[i], f.stop);
+        TextFile in(f.files[i], f.stop);
         if (in.compressed()) {
             refuse_input(f.files[i], 0, "gzip-compressed: skyflag reads SURFRAD and SOLRAD files as they are; decompress "
                                         "them first (gunzip)");
@@ -117,7 +117,7 @@ ImportedFiles import_surfrad_files(const FormatImport& f) {
     const std::vector<Quantity> columns = quantities_of(layout);
     ConversionRun run(f.workdir, f.timeline, columns, f.stop);
     for (const std::string& file : f.files) {
-        run.convert(file, [&](LineReader& in, RowSink& sink) { convert_surfrad_file(in, columns, sink); });
+        run.convert_text(file, [&](TextFile& in, RowSink& sink) { convert_surfrad_file(in, columns, sink); });
     }
     set_converted_layout(f.settings, f.notes, columns);
     set_units_and_sources(f, layout, unit);

@@ -19,7 +19,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Reads the metadata lines into the site and returns the header line. A UTF-8 byte-order mark before the first line
 // is no part of it.
-std::string_view header_line(LineReader& in, Site& site) {
+std::string_view header_line(TextFile& in, Site& site) {
     std::string_view line;
     bool inBlock = false;
     while (in.next_line(line)) {
@@ -65,7 +65,7 @@ std::string_view accepted_units(Quantity q) {
 
 class HeaderReader {
 public:
-    HeaderReader(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset)
+    HeaderReader(TextFile& in, const ColumnChoices& choices, std::optional<int> utcOffset)
         : in_(in), choices_(choices), utcOffset_(utcOffset) {}
     TableLayout read();
 
@@ -77,7 +77,7 @@ private:
     void take_local_time(TimeCells cells, std::size_t first, std::size_t day);
     void take_quantities();
 
-    LineReader& in_;
+    TextFile& in_;
     const ColumnChoices& choices_;
     std::optional<int> utcOffset_;
     std::vector<std::string_view> cells_;
@@ -203,7 +203,7 @@ TableLayout HeaderReader::read() {
 
 }  // namespace
 
-TableLayout read_table_header(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset) {
+TableLayout read_table_header(TextFile& in, const ColumnChoices& choices, std::optional<int> utcOffset) {
     return HeaderReader(in, choices, utcOffset).read();
 }
 

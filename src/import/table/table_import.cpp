@@ -101,7 +101,7 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
     std::vector<TableLayout> layouts;
     TableRun run(f);
     for (const std::string& file : f.files) {
-        LineReader in(file, f.stop);
+        TextFile in(file, f.stop);
         read_checked(in, [&] { layouts.push_back(read_table_header(in, choices, utcOffset)); });
         run.add(layouts.back(), file);
     }
@@ -113,7 +113,7 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
     }
     ConversionRun conversion(f.workdir, f.timeline, run.columns(), f.stop);
     for (std::size_t i = 0; i < f.files.size(); ++i) {
-        conversion.convert(f.files[i], [&](LineReader& in, RowSink& sink) {
+        conversion.convert_text(f.files[i], [&](TextFile& in, RowSink& sink) {
             read_table_header(in, choices, utcOffset);
             TableRows(layouts[i], run.columns(), shortHeader).convert(in, sink);
         });

@@ -17,7 +17,7 @@ TableRows::TableRows(const TableLayout& layout, std::span<const Quantity> column
     }
 }
 
-void TableRows::convert(LineReader& in, RowSink& sink) {
+void TableRows::convert(TextFile& in, RowSink& sink) {
     std::string_view line;
     while (in.next_line(line)) {
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
@@ -25,7 +25,7 @@ void TableRows::convert(LineReader& in, RowSink& sink) {
     }
 }
 
-UtcMinute TableRows::row_time(const LineReader& in) const {
+UtcMinute TableRows::row_time(const TextFile& in) const {
     if (layout_.timeCells != TimeCells::Iso) return local_time(in);
     const std::string_view timeText = trimmed(cells_[layout_.timeCell]);
     const auto t = parse_iso_time(timeText);
@@ -38,7 +38,7 @@ UtcMinute TableRows::row_time(const LineReader& in) const {
     return *t;
 }
 
-UtcMinute TableRows::local_time(const LineReader& in) const {
+UtcMinute TableRows::local_time(const TextFile& in) const {
     std::optional<UtcMinute> day;
     const std::string_view first = trimmed(cells_[layout_.timeCell]);
     if (layout_.timeCells == TimeCells::DateAndClock) {
@@ -65,7 +65,7 @@ UtcMinute TableRows::local_time(const LineReader& in) const {
     return *day + *minute - layout_.utcOffset;
 }
 
-void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink) {
+void TableRows::convert_row(TextFile& in, std::string_view line, RowSink& sink) {
     if (const auto bad = split_cells(line, layout_.separator, cells_)) {
         refuse_input(in.name(), in.line_number(), "the quoted cell " + quote(*bad) + " goes on after its closing quote");
     }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "import/measured_value.h"
 #include "import/row_sink.h"
 #include "import/table/table_header.h"
@@ -20,12 +20,12 @@ namespace skyflag {
 class TableRows {
 public:
     TableRows(const TableLayout& layout, std::span<const Quantity> columns, bool shortHeader = false);
-    void convert(LineReader& in, RowSink& sink);
+    void convert(TextFile& in, RowSink& sink);
 
 private:
-    void convert_row(LineReader& in, std::string_view line, RowSink& sink);
-    UtcMinute row_time(const LineReader& in) const;
-    UtcMinute local_time(const LineReader& in) const;
+    void convert_row(TextFile& in, std::string_view line, RowSink& sink);
+    UtcMinute row_time(const TextFile& in) const;
+    UtcMinute local_time(const TextFile& in) const;
 
     const TableLayout& layout_;
     bool shortHeader_;

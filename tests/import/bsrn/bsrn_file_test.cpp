@@ -31,7 +31,7 @@ protected:
 
     BsrnFileInfo convert(const std::string& text) {
         dir.write("cab0616.dat", text);
-        LineReader in(dir.path("cab0616.dat"));
+        TextFile in(dir.path("cab0616.dat"));
         return reader.convert(in, rows);
     }
     std::string refusal(const std::string& text) { return refusal_of([&] { convert(text); }); }

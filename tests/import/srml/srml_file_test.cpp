@@ -23,7 +23,7 @@ class SrmlFile : public ::testing::Test {
 protected:
     void convert(const std::string& rows) {
         dir.write("day.txt", kFirstLine + rows);
-        LineReader in(dir.path("day.txt"));
+        TextFile in(dir.path("day.txt"));
         std::string_view line;
         in.next_line(line);
         const SrmlHeader header = *read_srml_header(line);

@@ -44,7 +44,7 @@ class SurfradFile : public ::testing::Test {
 protected:
     std::string refusal(const std::vector<std::string>& records) {
         dir.write("ala16001.dat", day.file(records));
-        LineReader in(dir.path("ala16001.dat"));
+        TextFile in(dir.path("ala16001.dat"));
         Timeline timeline;
         return refusal_of([&] { check_surfrad_file(in, timeline); });
     }
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(SurfradFile, ChecksEveryRecordOfTheRealDay) {
     dir.write("ala16001.dat", day.file(day.records(0, day.size())));
-    LineReader in(dir.path("ala16001.dat"));
+    TextFile in(dir.path("ala16001.dat"));
     Timeline timeline;
     const DailyFile station = check_surfrad_file(in, timeline);
     EXPECT_EQ(station.name, "Alamosa");
@@ -90,14 +90,14 @@ TEST_F(SurfradFile, FindsTheFirstValueSkyflagWouldNotRead) {
         records[1] = RealDay::with(records[1], global, value);
         records[2] = RealDay::with(records[2], global, "nan");
         dir.write("ala16001.dat", day.file(records));
-        LineReader in(dir.path("ala16001.dat"));
+        TextFile in(dir.path("ala16001.dat"));
         Timeline timeline;
         const DailyFile file = check_surfrad_file(in, timeline);
         EXPECT_EQ(file.unreadLine, 4) << value;
         EXPECT_EQ(file.unreadValue, value);
     }
     dir.write("ala16001.dat", day.file(day.records(0, 3)));
-    LineReader in(dir.path("ala16001.dat"));
+    TextFile in(dir.path("ala16001.dat"));
     Timeline timeline;
     EXPECT_EQ(check_surfrad_file(in, timeline).unreadLine, 0) << "-9999.9 is missing to skyflag too";
 }
@@ -106,7 +106,7 @@ TEST_F(SurfradFile, FindsTheFirstValueSkyflagWouldNotRead) {
 TEST_F(SurfradFile, FindsThePyrgeometerUnitFromTheValuesAndRefusesAnotherInTheFile) {
     const RealDay::Column caseTemperature = static_cast<RealDay::Column>(6 + 13 - 1);
     dir.write("ala16001.dat", day.file(day.records(0, 3)));
-    LineReader in(dir.path("ala16001.dat"));
+    TextFile in(dir.path("ala16001.dat"));
     Timeline timeline;
     const DailyFile file = check_surfrad_file(in, timeline);
     EXPECT_EQ(file.pyrgeometerUnit.unit(), Unit::Standard);
@@ -131,7 +131,7 @@ TEST_F(SurfradFile, ReadsBothSolradLayouts) {
                                  "26.000    27.000\n";
     for (const auto& [text, values, kelvin] : {std::tuple{plain, 22u, false}, std::tuple{longwave, 31u, true}}) {
         dir.write("day.dat", text);
-        LineReader in(dir.path("day.dat"));
+        TextFile in(dir.path("day.dat"));
         Timeline timeline;
         const DailyFile file = check_surfrad_file(in, timeline);
         EXPECT_EQ(file.layout->network, "SOLRAD");

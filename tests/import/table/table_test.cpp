@@ -30,7 +30,7 @@ protected:
     TableLayout header(const std::string& text, const ColumnChoices& choices = {},
                        std::optional<int> utcOffset = std::nullopt) {
         dir.write("table", text);
-        LineReader in(dir.path("table"));
+        TextFile in(dir.path("table"));
         return read_table_header(in, choices, utcOffset);
     }
     std::string header_refusal(const std::string& text, const ColumnChoices& choices = {}) {
@@ -40,7 +40,7 @@ protected:
     void convert(const std::string& text, const std::vector<Quantity>& columns, const ColumnChoices& choices = {},
                  std::optional<int> utcOffset = std::nullopt, bool shortHeader = false) {
         dir.write("table", text);
-        LineReader in(dir.path("table"));
+        TextFile in(dir.path("table"));
         const TableLayout layout = read_table_header(in, choices, utcOffset);
         TableRows(layout, columns, shortHeader).convert(in, rows);
     }
