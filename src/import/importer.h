@@ -7,7 +7,7 @@
 #include "import/input_format.h"
 #include "import/site.h"
 #include "import/table/table_header.h"
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 #include "textio/stop_signals.h"
 
 namespace skyflag {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/text_words.h"
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 

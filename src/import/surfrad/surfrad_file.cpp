@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/text_words.h"

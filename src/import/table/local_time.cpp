@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/date_time.h"
 #include "import/quantity.h"
 #include "import/text_words.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 #include "import/table/local_time.h"
 #include "import/table/table_cells.h"
