@@ -4,10 +4,18 @@
 
 #include "import/configuration_file.h"
 #include "import/default_settings.h"
+#include "import/bsrn/bsrn_import.h"
 #include "import/format_import.h"
 #include "import/import_error.h"
-#include "import/text_file.h"
+#include "import/netcdf/netcdf_import.h"
+#include "import/netcdf/netcdf_signature.h"
+#include "import/srml/srml_file.h"
+#include "import/srml/srml_import.h"
 #include "import/staged_workdir.h"
+#include "import/surfrad/surfrad_file.h"
+#include "import/surfrad/surfrad_import.h"
+#include "import/table/table_import.h"
+#include "import/text_file.h"
 #include "import/timeline.h"
 #include "textio/output_file.h"
 
@@ -27,6 +35,21 @@ void refuse_empty_files(const std::vector<std::string>& files, StopRequest stop)
         TextFile in(file, stop);
         if (in.empty()) refuse_input(file, 0, in.compressed() ? "empty file: its gzip data hold nothing" : "empty file");
     }
+}
+
+// The format of a file by its content: a netCDF file by its signature (gzip-compressed too); a BSRN
+// station-to-archive file starts with *U0001 or *C0001; a SURFRAD daily file has a station line second; an SRML
+// day file a first line of tab-separated whole numbers (station, year, element codes); anything else is read as a
+// table. Refuses (ImportError, BadInput) a file that cannot be read.
+InputFormat detect_format(const std::string& path) {
+    if (has_netcdf_signature(path)) return InputFormat::Netcdf;
+    TextFile in(path);
+    std::string_view line;
+    if (!in.next_line(line)) return InputFormat::Table;
+    if (line.rfind("*U0001", 0) == 0 || line.rfind("*C0001", 0) == 0) return InputFormat::Bsrn;
+    if (read_srml_header(line)) return InputFormat::Srml;
+    if (in.next_line(line) && read_surfrad_station_line(line)) return InputFormat::Surfrad;
+    return InputFormat::Table;
 }
 
 InputFormat format_of_run(const ImportRequest& r) {

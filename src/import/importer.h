@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "import/input_format.h"
+#include "import/quantity.h"
 #include "import/site.h"
-#include "import/table/table_header.h"
 #include "import/time_text.h"
 #include "textio/stop_signals.h"
 

@@ -1,6 +1,7 @@
+#include "import/bsrn/bsrn_import.h"
+
 #include "import/bsrn/bsrn_file.h"
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
 
 namespace skyflag {

@@ -1,8 +1,9 @@
+#include "import/srml/srml_import.h"
+
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
+#include "import/local_time.h"
 #include "import/srml/srml_file.h"
-#include "import/table/local_time.h"
 
 namespace skyflag {
 

@@ -1,7 +1,8 @@
+#include "import/surfrad/surfrad_import.h"
+
 #include <filesystem>
 
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
 #include "import/surfrad/surfrad_file.h"
 

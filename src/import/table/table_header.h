@@ -6,15 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "import/text_file.h"
 #include "import/quantity.h"
 #include "import/site.h"
+#include "import/text_file.h"
 #include "import/unit.h"
 
 namespace skyflag {
-
-// The columns --column names: a kind and a header, an empty header leaving the kind out.
-using ColumnChoices = std::vector<std::pair<ColumnKind, std::string>>;
 
 // A column of a table that feeds a quantity.
 struct TableColumn {

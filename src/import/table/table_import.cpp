@@ -1,8 +1,9 @@
+#include "import/table/table_import.h"
+
 #include <array>
 #include <optional>
 
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
 #include "import/table/table_rows.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/date_time.h"
 #include "import/import_error.h"
-#include "import/table/local_time.h"
+#include "import/local_time.h"
 #include "import/table/table_cells.h"
 #include "import/text_words.h"
 

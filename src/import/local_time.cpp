@@ -1,4 +1,4 @@
-#include "import/table/local_time.h"
+#include "import/local_time.h"
 
 #include <array>
 #include <utility>
