@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <filesystem>
 #include <map>
 
@@ -120,12 +123,27 @@ TEST_F(RunLock, ImportIntoTheFolderIsRefused) {
 
 // While an import writes into the folder (here: waiting for its input, a named pipe that no one writes), no run
 // starts there.
+// A table of most of a year of minutes: long enough to read that the import is caught, stopped, while it stages.
+std::string year_of_minutes() {
+    std::string table = "time,GHI\n";
+    char row[32];
+    for (int day = 0; day < 12 * 28; ++day) {  // the first 28 days of each month
+        const int month = day / 28 + 1, dayOfMonth = day % 28 + 1;
+        for (int minute = 0; minute < 1440; ++minute) {
+            std::snprintf(row, sizeof row, "2015-%02d-%02dT%02d:%02d,100\n", month, dayOfMonth, minute / 60,
+                          minute % 60);
+            table += row;
+        }
+    }
+    return table;
+}
+
 TEST_F(RunLock, ImportHoldsTheFolder) {
     prepare(shared);
-    ASSERT_EQ(mkfifo(shared.dir.path("in.csv").c_str(), 0600), 0);
+    shared.dir.write("in.csv", year_of_minutes());
     SpawnOptions options;
     options.program = SKYFLAG_IMPORT_BINARY;
-    options.arguments = {"--force", "-o", ".", "in.csv"};
+    options.arguments = {"--force", "--site", "37.7,-105.9,2317", "-o", ".", "in.csv"};
     SpawnedRun import(shared.dir, options);
     const auto staging = [&] {
         for (const auto& entry : fs::directory_iterator(shared.dir.root())) {
@@ -133,9 +151,11 @@ TEST_F(RunLock, ImportHoldsTheFolder) {
         }
         return false;
     };
-    while (!staging() && !import.ended()) usleep(500);
+    while (!staging() && !import.ended()) usleep(100);
+    import.send(SIGSTOP);  // held where it stands, the folder's lock with it
     ASSERT_FALSE(import.ended()) << import.errors();
     expect_refused_second_run();
+    import.send(SIGCONT);
 }
 
 TEST_F(RunLock, GoesWithTheProcess) {
