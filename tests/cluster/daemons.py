@@ -1,9 +1,10 @@
 """Daemons started for a test or a benchmark, each in a process group of its own, on loopback addresses and with
 every file under one folder, and stopped again, also when the test fails.
 
-Every process started here carries an environment variable naming its Daemons (the daemons hand it on to what they
-start: ssh sessions, Slurm's job steps), so that stopping finds and ends the processes that left their daemon's
-process group too, and only those.
+Every process started here carries an environment variable naming its Daemons, which the daemons hand on to what
+they start (ssh sessions, the jobs of Slurm), and a process that holds a file open in one of the daemons' folders is
+theirs too (Slurm's job steps, started with an empty environment): stopping finds and ends those that left their
+daemon's process group, and only those.
 """
 
 import os
@@ -67,6 +68,7 @@ class Daemons:
         self.folder = Path(folder)
         self.mark = uuid.uuid4().hex
         self.started = []
+        self.folders = [self.folder]  # a process holding a file open in one of them is theirs
 
     def mark_variable(self):
         """NAME=VALUE of the mark, for a daemon that sets its children's environment itself (sshd)."""
@@ -75,6 +77,10 @@ class Daemons:
     def environment(self, **variables):
         """The environment of a process of these daemons: ours, the mark and the variables given."""
         return {**os.environ, MARK: self.mark, **variables}
+
+    def own(self, folder):
+        """Counts a process that holds a file open in folder as one of the daemons'."""
+        self.folders.append(Path(folder))
 
     def start(self, name, command, *, env=None, ready=None, seconds=30):
         """Starts a daemon that stays in the foreground; waits until ready() holds (when given). Unavailable, with
@@ -99,11 +105,15 @@ class Daemons:
             daemon.stop()
         self._end_strays()
 
+    def _ours(self, pid):
+        if f"\0{MARK}={self.mark}\0".encode() in b"\0" + _environment_of(pid):
+            return True
+        return any(path.is_relative_to(folder) for path in _open_files_of(pid) for folder in self.folders)
+
     def _end_strays(self):
-        """Ends every process that carries our mark and outlived its daemon (an ssh session, a job step)."""
-        needle = f"\0{MARK}={self.mark}\0".encode()
+        """Ends every process of ours that outlived its daemon (an ssh session, a job, a job step)."""
         for number in (signal.SIGTERM, signal.SIGKILL):
-            strays = [pid for pid in _pids() if needle in b"\0" + _environment_of(pid)]
+            strays = [pid for pid in _pids() if self._ours(pid)]
             for pid in strays:
                 try:
                     os.kill(pid, number)
@@ -129,3 +139,17 @@ def _environment_of(pid):
         return Path(f"/proc/{pid}/environ").read_bytes()
     except OSError:
         return b""
+
+
+def _open_files_of(pid):
+    try:
+        links = os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        return []
+    files = []
+    for link in links:
+        try:
+            files.append(Path(os.readlink(f"/proc/{pid}/fd/{link}")))
+        except OSError:
+            pass
+    return files

@@ -64,6 +64,7 @@ def start_slurm(daemons, folder, cpus):
     """Starts munged, slurmctld and slurmd with their files under folder and waits until the node takes jobs."""
     _check_programs()
     folder = Path(folder)
+    daemons.own(folder)  # the job steps hold slurmd's log open
     for name in ("state", "spool"):
         (folder / name).mkdir(parents=True, exist_ok=True)
     key = folder / "munge.key"
