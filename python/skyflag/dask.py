@@ -87,7 +87,7 @@ class _Part:
 def _tested(frame, settings, long, number, station):
     """skyflag.qc of one partition's frame and that call's counters, counted at once on the whole result."""
     try:
-        result = qc_frame(frame, settings, long=long)
+        result = qc_frame(frame, settings, long=long, threads=1)  # dask already runs a partition per thread
     except ValueError as error:
         where = f"partition {number}" + ("" if station is None else f" (station {station!r})")
         raise ValueError(f"{where}: {error}") from None

@@ -38,9 +38,7 @@ def engine_unavailable(why):
 @pytest.fixture
 def daemons(tmp_path):
     """The daemons of one test, stopped when it ends, also when it fails."""
-    folder = tmp_path / "daemons"
-    folder.mkdir()
-    with Daemons(folder) as started:
+    with Daemons(tmp_path / "daemons") as started:
         yield started
 
 

@@ -66,6 +66,7 @@ class Daemons:
 
     def __init__(self, folder):
         self.folder = Path(folder)
+        self.folder.mkdir(parents=True, exist_ok=True)  # the daemons' console output
         self.mark = uuid.uuid4().hex
         self.started = []
         self.folders = [self.folder]  # a process holding a file open in one of them is theirs

@@ -85,3 +85,16 @@ def start_slurm(daemons, folder, cpus):
                   ready=lambda: cluster.run(["sinfo", "--noheader", "--format=%t"], check=False).stdout.strip()
                   == "idle")
     return cluster
+
+
+def install_programs(folder, build, skyflag):
+    """folder/skyflag and folder/skyflag-batch, as installed on a cluster's nodes: the job-array script runs the
+    skyflag-batch on the PATH, which runs the skyflag beside it. skyflag-batch imports the package of the build tree."""
+    folder.mkdir()
+    (folder / "skyflag").symlink_to(skyflag)
+    launcher = folder / "skyflag-batch"
+    launcher.write_text(f"#!/usr/bin/python3\nimport sys\nsys.dont_write_bytecode = True\n"
+                        f"sys.path.insert(0, '{build}/python')\nfrom skyflag.batch.cli import main\n"
+                        f"sys.exit(main(programs_folder='{folder}'))\n")
+    launcher.chmod(0o755)
+    return folder

@@ -7,6 +7,7 @@ import textwrap
 import time
 
 from conftest import BUILD, SOURCE, Results, make_network
+from slurm_cluster import install_programs
 
 EXAMPLE = SOURCE / "examples" / "slurm"
 HELD = "station03"  # its task is cancelled while it runs
@@ -25,19 +26,15 @@ def readme_commands():
     return blocks
 
 
-def installed_programs(folder, skyflag):
-    """folder/skyflag and folder/skyflag-batch, as installed on the nodes. This skyflag is the real one, except in
-    the directory named in folder/hold: there it notes its start in folder/hold.started and waits to be cancelled."""
-    folder.mkdir()
+def held_skyflag(folder, skyflag):
+    """The real skyflag, except in the directory named in folder/hold: there it notes its start in
+    folder/hold.started and waits to be cancelled. Returns the path of folder/hold."""
     hold = folder / "hold"
-    (folder / "skyflag").write_text(
-        f"#!/bin/sh\nif [ -s '{hold}' ] && [ . -ef \"$(cat '{hold}')\" ]; then\n"
-        f"    : >'{hold}.started'\n    exec sleep 600\nfi\nexec '{skyflag}' \"$@\"\n")
-    (folder / "skyflag-batch").write_text(
-        f"#!/usr/bin/python3\nimport sys\nsys.dont_write_bytecode = True\nsys.path.insert(0, '{BUILD}/python')\n"
-        f"from skyflag.batch.cli import main\nsys.exit(main(programs_folder='{folder}'))\n")
-    for program in ("skyflag", "skyflag-batch"):
-        (folder / program).chmod(0o755)
+    program = folder / "skyflag"
+    program.unlink()
+    program.write_text(f"#!/bin/sh\nif [ -s '{hold}' ] && [ . -ef \"$(cat '{hold}')\" ]; then\n"
+                       f"    : >'{hold}.started'\n    exec sleep 600\nfi\nexec '{skyflag}' \"$@\"\n")
+    program.chmod(0o755)
     return hold
 
 
@@ -54,7 +51,7 @@ def test_job_array_with_a_task_cancelled_then_submitted_again(slurm, skyflag, lo
     work.mkdir()
     shutil.copy(EXAMPLE / "skyflag-array.sbatch", work)
     directories = make_network(tmp_path / "stations", skyflag)
-    hold = installed_programs(tmp_path / "bin", skyflag)
+    hold = held_skyflag(install_programs(tmp_path / "bin", BUILD, skyflag), skyflag)
     hold.write_text(str(tmp_path / "stations" / HELD))
     environment = {"PATH": f"{tmp_path / 'bin'}:{slurm.environment['PATH']}"}
 

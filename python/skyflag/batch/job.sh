@@ -13,9 +13,10 @@ shift
 host=${PARALLEL_SSHLOGIN:-}
 [ "$host" != : ] || host=
 host=${host:-${SLURMD_NODENAME:-}}
-# GNU parallel already gives every core a job: each run keeps to one thread instead of starting a helper thread
-# that would only compete with the other jobs for the cores.
-export SKYFLAG_THREADS=1
+# GNU parallel already gives every core a job: each of its runs keeps to one thread instead of starting a helper
+# thread that would only compete with the other jobs for the cores. A task of a cluster job array (skyflag-batch
+# --task) has the CPUs the cluster gave it, and its run uses two when it may run on two.
+[ -z "${PARALLEL_SEQ:-}" ] || export SKYFLAG_THREADS=1
 job_status=0
 for directory do
     if ! { cd -- "$directory" && : >skyflag.log; } 2>/dev/null; then
