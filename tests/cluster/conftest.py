@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 import pytest
@@ -81,6 +82,13 @@ def make_network(root, skyflag):
             (directory / "skyflag.dir").write_text("slv16999.dat\n")
         directories.append(directory)
     return directories
+
+
+def wait_for(condition, what, seconds=300):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, f"{what}: not after {seconds} s"
+        time.sleep(0.1)
 
 
 def run_batch(*arguments, **options):

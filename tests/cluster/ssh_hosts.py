@@ -71,8 +71,9 @@ def start_ssh_hosts(daemons, folder, names):
         started[name] = daemons.start(f"sshd-{name}", [SSHD, "-D", "-e", "-f", str(config)],
                                       ready=lambda port=port: _accepts(port))
         ssh_config += [f"Host {name}", "  HostName 127.0.0.1", f"  Port {port}", f"  User {user}",
-                       f"  IdentityFile {user_key}", "  IdentitiesOnly yes", f"  UserKnownHostsFile {folder}/known_hosts",
-                       "  StrictHostKeyChecking yes", "  BatchMode yes", "  ConnectTimeout 20", "  LogLevel ERROR"]
+                       f"  IdentityFile {user_key}", "  IdentitiesOnly yes",
+                       f"  UserKnownHostsFile {folder}/known_hosts", "  StrictHostKeyChecking yes", "  BatchMode yes",
+                       "  ConnectTimeout 20", "  LogLevel ERROR"]
         known_hosts.append(f"[127.0.0.1]:{port} {' '.join(host_public_key)}")
     (folder / "ssh_config").write_text("\n".join(ssh_config) + "\n")
     (folder / "known_hosts").write_text("\n".join(known_hosts) + "\n")

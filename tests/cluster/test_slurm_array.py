@@ -4,9 +4,8 @@ cancelled while it runs, its re-submission, and the results compared with the lo
 import re
 import shutil
 import textwrap
-import time
 
-from conftest import BUILD, SOURCE, Results, make_network
+from conftest import BUILD, SOURCE, Results, make_network, wait_for
 from slurm_cluster import install_programs
 
 EXAMPLE = SOURCE / "examples" / "slurm"
@@ -36,13 +35,6 @@ def held_skyflag(folder, skyflag):
                        f"    : >'{hold}.started'\n    exec sleep 600\nfi\nexec '{skyflag}' \"$@\"\n")
     program.chmod(0o755)
     return hold
-
-
-def wait_for(condition, what, seconds=300):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, f"{what}: not after {seconds} s"
-        time.sleep(0.2)
 
 
 def test_job_array_with_a_task_cancelled_then_submitted_again(slurm, skyflag, local_batch, tmp_path):

@@ -1,12 +1,11 @@
 """skyflag-batch --hosts through real ssh: two hosts, each an sshd of its own, compared with the local batch."""
 
 import subprocess
-import time
 
-from conftest import BATCH, Results, make_network
+from conftest import BATCH, Results, make_network, wait_for
 
 
-def held_skyflag(folder, skyflag):
+def skyflag_waiting_for_go(folder, skyflag):
     """A skyflag that notes each start in folder/started and waits for folder/go before it runs the real one, so that
     the test can act while the first jobs of both hosts are running."""
     program = folder / "held-skyflag"
@@ -26,13 +25,6 @@ def logging_ssh(folder, ssh):
     return program
 
 
-def wait_for(condition, what, seconds=120):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, f"{what}: not after {seconds} s"
-        time.sleep(0.05)
-
-
 def started_runs(folder):
     try:
         return (folder / "started").read_text().splitlines()
@@ -43,7 +35,7 @@ def started_runs(folder):
 def test_a_host_refusing_connections_mid_batch_leaves_its_jobs_to_the_other(ssh_hosts, daemons, skyflag,
                                                                              local_batch, tmp_path):
     directories = make_network(tmp_path / "network", skyflag)
-    program = held_skyflag(tmp_path, skyflag)
+    program = skyflag_waiting_for_go(tmp_path, skyflag)
     summary = tmp_path / "summary"
     ssh = logging_ssh(tmp_path, ssh_hosts.ssh)
     batch = subprocess.Popen([str(BATCH), "--hosts", str(ssh_hosts.hosts_file), "--ssh", str(ssh), "-j", "1",
