@@ -14,6 +14,7 @@ from daemons import Unavailable, free_port
 SOURCE = Path(__file__).resolve().parents[2]
 TEMPLATE = SOURCE / "examples" / "slurm" / "slurm.conf"
 NODE = "node1"  # the node's name in the template
+SOCKET_PATH_BYTES = 107  # the longest path of a Unix domain socket
 PROGRAMS = {"munged": "munge", "mungekey": "munge", "slurmctld": "slurmctld", "slurmd": "slurmd",
             "sbatch": "slurm-client", "squeue": "slurm-client", "scancel": "slurm-client", "sinfo": "slurm-client"}
 
@@ -70,6 +71,9 @@ def start_slurm(daemons, folder, cpus):
     key = folder / "munge.key"
     subprocess.run(["mungekey", "--create", f"--keyfile={key}"], check=True, stdin=subprocess.DEVNULL)
     socket_path = folder / "munge.socket"
+    if len(os.fsencode(socket_path)) > SOCKET_PATH_BYTES:
+        raise Unavailable(f"the path of the munge socket {socket_path} is longer than a socket's "
+                          f"{SOCKET_PATH_BYTES} bytes: give pytest a shorter --basetemp")
     # --force: the socket's folder is open to its owner only (a test's folder), which munged warns about.
     daemons.start("munged", ["munged", "--foreground", "--force", f"--key-file={key}", f"--socket={socket_path}",
                              f"--pid-file={folder}/munged.pid", f"--log-file={folder}/munged.log",
