@@ -33,7 +33,7 @@ def engine_unavailable(why):
     """Skips the test, saying why the engine cannot run here; fails it where the engines are required."""
     if os.environ.get("SKYFLAG_CLUSTER_TESTS") == "required":
         pytest.fail(f"required, but it cannot run here: {why}")
-    pytest.skip(why)
+    pytest.skip(why, allow_module_level=True)  # also where a module cannot import its engine
 
 
 @pytest.fixture
