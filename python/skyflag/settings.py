@@ -2,9 +2,9 @@
 
 import math
 import os
-import tempfile
 
 from . import _engine
+from .atomic_write import atomic_write
 
 ConfigurationError = _engine.ConfigurationError
 
@@ -98,16 +98,8 @@ class Settings:
         layouts do not read (d2 and d3, t2) are not written, and read back as 0. The file is replaced only once it
         is complete."""
         text = "\r\n".join(self._lines()) + "\r\n"
-        path = os.fspath(path)
-        folder = os.path.dirname(os.path.abspath(path))
-        handle, staged = tempfile.mkstemp(dir=folder, prefix=".skyflag-settings-")
-        try:
-            with os.fdopen(handle, "w", encoding="latin-1", newline="") as stream:
-                stream.write(text)
-            os.replace(staged, path)
-        except BaseException:
-            os.unlink(staged)
-            raise
+        with atomic_write(path) as staged, open(staged, "w", encoding="latin-1", newline="") as stream:
+            stream.write(text)
 
     def _lines(self):
         v = self._values
