@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build programs run test test-sanitize test-tsan bench fuzz install package realdata \
+.PHONY: all deps build programs run test test-sanitize test-tsan test-cluster bench fuzz install package realdata \
 	realdata-docs clean
 FUZZ_SECONDS ?= 60
 
@@ -90,6 +90,14 @@ realdata: DEPS_FOR = realdata
 realdata: programs
 	PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$(BUILD)/python SKYFLAG_BINARY=$(BUILD)/skyflag SKYFLAG_IMPORT_BINARY=$(BUILD)/skyflag-import \
 	  /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/realdata
+
+# skyflag-batch and skyflag.dask on the real engines, each started by its test on the loopback address and stopped
+# again: two hosts through sshd, a one-node SLURM cluster (examples/slurm/slurm.conf), a dask.distributed cluster.
+# An engine that cannot start here is skipped, saying why; SKYFLAG_CLUSTER_TESTS=required (CI) makes that a failure.
+test-cluster: DEPS_FOR = cluster
+test-cluster: programs
+	PYTHONDONTWRITEBYTECODE=1 SKYFLAG_BUILD=$(abspath $(BUILD)) SKYFLAG_BINARY=$(abspath $(BUILD))/skyflag \
+	  /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider tests/cluster
 
 # docs/real-stations.md written anew from runs of the real files.
 realdata-docs: DEPS_FOR = realdata

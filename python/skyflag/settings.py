@@ -65,6 +65,11 @@ class Settings:
         values[name] = value
         object.__setattr__(self, "_values", dict(_engine.normalized_settings(values)))
 
+    def __reduce__(self):
+        """Pickled as its entries (attribute lookup must not reach __getattr__ before they are set), so that dask's
+        workers and other processes receive the settings."""
+        return Settings, (self._values,)
+
     def __dir__(self):
         return list(self._values) + ["read", "for_site", "write", "as_dict", "replace"]
 

@@ -77,8 +77,11 @@ def gather(batch):
 
 
 def run_task(directory, skyflag):
-    """One directory, here and without GNU parallel, exactly as a job of a batch runs it."""
-    return subprocess.run(job_command(skyflag, str(directory))).returncode
+    """One directory, here and without GNU parallel, exactly as a job of a batch runs it; returns the exit status of
+    the run (that of the job when the run left no status: its skyflag.log could not be written)."""
+    job = subprocess.run(job_command(skyflag, str(directory)))
+    status = from_log(directory).status
+    return job.returncode if status is None else status
 
 
 def _finish(batch, interrupted):

@@ -51,7 +51,9 @@ class Engine:
         command = [PARALLEL, "--joblog", f"+{joblog}" if append else str(joblog), "--arg-file", "-",
                    "--max-args", str(per_job)]
         if self.hosts is not None:
-            command += ["--sshloginfile", str(self.hosts)]
+            # A job that fails is one its host failed (job.sh): unreachable, refusing connections, or not seeing the
+            # directories. GNU parallel tries it again on each other host, once.
+            command += ["--sshloginfile", str(self.hosts), "--retries", str(len(_host_lines(self.hosts)))]
         if self.ssh is not None:
             command += ["--ssh", self.ssh]
         per_host = self.jobs if self.hosts else self.slots()  # locally, spares GNU parallel counting CPU threads

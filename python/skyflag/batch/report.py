@@ -25,14 +25,15 @@ def write_network(path, outcomes):
     """Writes network.csv and returns the failures of summaries that could not be read. The counter columns are
     named by the first summary's header line. Each directory gives one row per row of its skyflag.asc, or a single
     row without date and counters when its run did not finish or left no row; every row ends with the exit status
-    of the run (empty when it did not finish). One directory's summary is in memory at a time."""
+    of the run (empty when it did not finish) and the host it ran on (empty: the machine that started the batch).
+    One directory's summary is in memory at a time."""
     finished = [directory for directory, outcome in outcomes.items() if outcome.status is not None]
     names = next(filter(None, (read_names(Path(d) / SUMMARY_FILE) for d in finished)), ())
     no_row = [("",) * (1 + len(names))]
     failures = []
     with open(path, "w", newline="", encoding="utf-8") as stream:
         table = csv.writer(stream, lineterminator="\n")
-        table.writerow(["directory", "date", *names, "exit_status"])
+        table.writerow(["directory", "date", *names, "exit_status", "host"])
         for directory, outcome in outcomes.items():
             rows = ()
             if outcome.status is not None:
@@ -46,7 +47,7 @@ def write_network(path, outcomes):
                 except (OSError, SummaryError) as error:
                     failures.append(Failure(str(directory), "summary unreadable", str(error)))
             status = "" if outcome.status is None else str(outcome.status)
-            table.writerows([str(directory), *fields, status] for fields in rows or no_row)
+            table.writerows([str(directory), *fields, status, outcome.host] for fields in rows or no_row)
     return failures
 
 

@@ -112,10 +112,10 @@ def test_network_csv_holds_a_row_per_station_with_its_counters_and_status(networ
     root, directories, _ = network
     names, fields = summary_fields(single_run[0])
     rows = read_network(root / "summary")
-    assert rows[0] == ["directory", *names, "exit_status"]
-    failed = [""] * 68 + ["2"]
+    assert rows[0] == ["directory", *names, "exit_status", "host"]
+    failed = [""] * 68 + ["2", ""]
     assert rows[1:] == [[str(directory), *(failed if directory in (station(root, BROKEN), station(root, MISSING))
-                                           else fields + ["0"])] for directory in directories]
+                                           else fields + ["0", ""])] for directory in directories]
 
 
 def test_a_folder_without_configuration_is_skipped_with_a_message(skyflag, single_run, tmp_path):
@@ -186,7 +186,7 @@ def test_interrupted_batch_is_resumed_without_running_finished_stations_again(sk
     assert {d: (d / "skyflag.log").stat().st_mtime_ns for d in finished} == stamps
     for directory in directories:
         assert_complete(directory, single_run)
-    assert [row[-1] for row in read_network(summary)[1:]] == ["0"] * 20
+    assert [row[-2] for row in read_network(summary)[1:]] == ["0"] * 20
     assert (summary / "failed.txt").read_text() == ""
 
 
@@ -204,10 +204,13 @@ def test_remote_hosts_through_an_ssh_stand_in(skyflag, single_run, tmp_path):
     result = run_batch("--hosts", hosts, "--ssh", ssh, "-j", 1, "--skyflag", skyflag, "-o", tmp_path / "summary",
                        *directories)
     assert result.returncode == 0, result.stderr
-    for directory in directories:
-        assert_complete(directory, single_run)
-    assert set(calls.read_text().split()) == {"north", "south"}
-    assert len(read_network(tmp_path / "summary")) == 5
+    files, console = single_run
+    hosts = [row[-1] for row in read_network(tmp_path / "summary")[1:]]
+    for directory, host in zip(directories, hosts):
+        assert files_of(directory) == files
+        assert (directory / "skyflag.log").read_text() == (console + "---- standard error ----\n"
+                                                          f"---- exit status 0 on {host} ----\n")
+    assert set(hosts) == set(calls.read_text().split()) == {"north", "south"}
 
 
 def test_cluster_array_tasks_then_summary_only(skyflag, single_run, tmp_path):
@@ -230,7 +233,7 @@ def test_cluster_array_tasks_then_summary_only(skyflag, single_run, tmp_path):
     assert result.returncode == 1
     assert (tmp_path / "summary" / "failed.txt").read_text() == (
         f"{directories[1]}\texit 2\tskyflag: error 1 (cannot open file) in data/slv16999.dat\n")
-    assert [row[-1] for row in read_network(tmp_path / "summary")[1:]] == ["0", "2", "0"]
+    assert [row[-2] for row in read_network(tmp_path / "summary")[1:]] == ["0", "2", "0"]
 
 
 def test_summaries_not_laid_out_as_skyflag_writes_them_are_listed(tmp_path):
@@ -250,9 +253,9 @@ def test_summaries_not_laid_out_as_skyflag_writes_them_are_listed(tmp_path):
     result = run_batch("--summary-only", "-o", tmp_path / "summary", *directories)
     assert result.returncode == 1
     assert read_network(tmp_path / "summary") == [
-        ["directory", "date", "one", "two", "exit_status"], [str(directories[0]), "", "", "", "0"],
-        [str(directories[1]), "20160101", "1", "100000", "0"], [str(directories[2]), "", "", "", "0"],
-        [str(directories[3]), "", "", "", "0"]]
+        ["directory", "date", "one", "two", "exit_status", "host"], [str(directories[0]), "", "", "", "0", ""],
+        [str(directories[1]), "20160101", "1", "100000", "0", ""], [str(directories[2]), "", "", "", "0", ""],
+        [str(directories[3]), "", "", "", "0", ""]]
     assert (tmp_path / "summary" / "failed.txt").read_text() == (
         f"{directories[2]}\tsummary unreadable\t{directories[2]}/skyflag.asc line 2: not a row of a date and 2 "
         "counters\n"
@@ -272,5 +275,6 @@ def test_log_of_a_run_keeps_console_then_standard_error_then_status(tmp_path):
         "console---- standard error ----\nfirst\nlast\n---- exit status 143 ----\n")
     result = run_batch("--summary-only", "-o", tmp_path / "summary", work)
     assert (tmp_path / "summary" / "failed.txt").read_text() == f"{work}\texit 143\tlast\n"
-    assert read_network(tmp_path / "summary") == [["directory", "date", "exit_status"], [str(work), "", "143"]]
+    assert read_network(tmp_path / "summary") == [["directory", "date", "exit_status", "host"],
+                                                  [str(work), "", "143", ""]]
     assert result.returncode == 1

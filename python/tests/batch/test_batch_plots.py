@@ -53,7 +53,7 @@ def test_plots_of_finished_stations_and_their_index(skyflag, plot_tool, tmp_path
         f"{station(root, 4)}\texit 2\tskyflag: error 1 (cannot open file) in data/slv16999.dat\n"
         f"{station(root, 2)}\tplots exit 1\tcannot draw\n")
     assert f"skyflag-plot: {station(root, 2)}: drawing went wrong" in result.stderr
-    assert [row[-1] for row in read_network(summary)[1:]] == ["0", "0", "0", "2"]
+    assert [row[-2] for row in read_network(summary)[1:]] == ["0", "0", "0", "2"]
 
     resumed = run_batch("--resume", "--plots", "--skyflag", skyflag, "--skyflag-plot", plot_tool, "-o", summary)
     assert resumed.returncode == 1

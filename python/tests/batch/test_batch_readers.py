@@ -50,6 +50,8 @@ def test_a_file_not_laid_out_as_a_summary_is_refused_with_its_line(tmp_path, lin
     (["---- standard error ----", "old", "---- standard error ----", "---- exit status 1 ----"],
      Outcome(1, "exit 1")),  # only the standard error after the last mark
     (["message without a mark", "---- exit status 143 ----"], Outcome(143, "exit 143", "message without a mark")),
+    (["---- standard error ----", "---- exit status 0 on ssh -p 2222 north ----"],
+     Outcome(0, "exit 0", host="ssh -p 2222 north")),  # the host of the batch or the cluster node
     (["---- exit status 0 ---- and more"], NOT_FINISHED),
 ])
 def test_outcome_from_the_last_lines_of_a_log(lines, outcome):
