@@ -11,7 +11,7 @@ as the record line writes it, is the program's text. skyflag.read_records and sk
 program's output files.
 """
 
-from ._engine import version as __version__
+from ._memory_qc import version as __version__
 from .columns import QUANTITIES
 from .frame import counter_titles, counters, qc
 from .netcdf import to_xarray

@@ -5,7 +5,7 @@ import os
 import numpy as np
 import pandas as pd
 
-from . import _engine
+from . import _memory_qc
 from .columns import quantity_columns
 from .settings import Settings
 
@@ -89,11 +89,11 @@ def qc(frame, settings, *, long=False, threads=None):
     quantities = _quantities(frame)
     minutes = _utc_minutes(frame)
     values = settings.as_dict()
-    bad = _engine.first_unusable_row(values, minutes)
+    bad = _memory_qc.first_unusable_row(values, minutes)
     if bad >= 0:
         raise ValueError(f"{_row_text(frame.index, bad)}: outside the years 1900 to 2099")
-    reals, flags, counts = _engine.qc(values, minutes, quantities, bool(long), threads or _threads())
-    fields = _engine.record_fields(bool(long))
+    reals, flags, counts = _memory_qc.qc(values, minutes, quantities, bool(long), threads or _threads())
+    fields = _memory_qc.record_fields(bool(long))
     real_titles = [title for title, _, _, kind in fields if kind == "real"]
     flag_titles = [title for title, _, _, kind in fields if kind == "flag" or title in ("gflg", "dflg")]
     result = pd.concat([pd.DataFrame(reals.T, index=frame.index, columns=real_titles, copy=False),
@@ -105,7 +105,7 @@ def qc(frame, settings, *, long=False, threads=None):
 
 def counter_titles():
     """The titles of the 67 counters, in the order of the summary row (pqc1 .. totn)."""
-    return tuple(_engine.summary_header().split()[1:])
+    return tuple(_memory_qc.summary_header().split()[1:])
 
 
 def counters(result):

@@ -6,7 +6,7 @@ import re
 import numpy as np
 import pandas as pd
 
-from . import _engine
+from . import _memory_qc
 
 FLUX = "W m-2"
 FILL = -9999.0  # the fill value of the real variables, the program's missing marker
@@ -167,8 +167,8 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None):
                    "tests: physically possible and extremely rare limits, comparisons between the components, "
                    "and pyrgeometer temperature checks.",
         "keywords": "surface radiation, shortwave, longwave, quality control",
-        "source": f"skyflag {_engine.version}",
-        "history": history or f"{now} skyflag {_engine.version}: QC results converted to netCDF",
+        "source": f"skyflag {_memory_qc.version}",
+        "history": history or f"{now} skyflag {_memory_qc.version}: QC results converted to netCDF",
         "date_created": now,
         "featureType": "timeSeries",
         "geospatial_lat_min": settings.slat, "geospatial_lat_max": settings.slat,
@@ -181,4 +181,4 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None):
 
 
 def _engine_limit_titles():
-    return {title for title, _, _, kind in _engine.record_fields(True) if kind == "real"} - set(QUANTITIES)
+    return {title for title, _, _, kind in _memory_qc.record_fields(True) if kind == "real"} - set(QUANTITIES)

@@ -7,7 +7,7 @@ import pathlib
 import sys
 import tempfile
 
-from . import _engine
+from . import _memory_qc
 from .netcdf import to_xarray
 from .records import read_records
 from .settings import ConfigurationError, Settings
@@ -49,7 +49,7 @@ def _arguments(argv):
                         help="the netCDF file to write (default: WORKDIR/skyflag.nc)")
     parser.add_argument("--altitude", metavar="METRES", type=float, help="the station's altitude (default: unknown)")
     parser.add_argument("--title", help="the file's title attribute")
-    parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_engine.version}")
+    parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_memory_qc.version}")
     return parser.parse_args(argv)
 
 
@@ -106,7 +106,7 @@ def convert(workdir, output, altitude=None, title=None):
     records = _records(workdir, settings)
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     dataset = to_xarray(records, settings, altitude=altitude, title=title,
-                        history=f"{now} skyflag-netcdf {_engine.version}: the outputs of the skyflag run in "
+                        history=f"{now} skyflag-netcdf {_memory_qc.version}: the outputs of the skyflag run in "
                                 f"{workdir.resolve()}")
     _write(dataset, output)
     return len(records)

@@ -18,7 +18,7 @@ from dataclasses import dataclass
 import numpy as np
 import pandas as pd
 
-from . import _engine
+from . import _memory_qc
 from .numbers import field_values
 
 EXTRA_WIDTH = 12
@@ -44,7 +44,7 @@ class Field:
 def _layout(long):
     """The fields of the record line as the program writes it, and the line's length."""
     fields, start = {}, 0
-    for title, width, _, kind in _engine.record_fields(long):
+    for title, width, _, kind in _memory_qc.record_fields(long):
         fields[title] = Field(title, start, width, kind == "real")
         start += width
     return fields, start
@@ -342,7 +342,7 @@ def _clock_offset(settings):
     """What to subtract from the records' clock to get universal time."""
     if settings is None:
         return pd.Timedelta(0)
-    return pd.Timedelta(minutes=_engine.record_clock_offset_minutes(settings.as_dict()))
+    return pd.Timedelta(minutes=_memory_qc.record_clock_offset_minutes(settings.as_dict()))
 
 
 def read_records(path, settings=None):

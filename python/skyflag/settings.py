@@ -4,9 +4,9 @@ import math
 import os
 import tempfile
 
-from . import _engine
+from . import _memory_qc
 
-ConfigurationError = _engine.ConfigurationError
+ConfigurationError = _memory_qc.ConfigurationError
 
 PATH_WIDTH = 200
 EXTRA_COLUMN_WIDTH = 12
@@ -36,20 +36,20 @@ class Settings:
     there are) and the outputs (dyflg, dnflg, aflg, extra columns)."""
 
     def __init__(self, values):
-        object.__setattr__(self, "_values", dict(_engine.normalized_settings(dict(values))))
+        object.__setattr__(self, "_values", dict(_memory_qc.normalized_settings(dict(values))))
 
     @classmethod
     def read(cls, path):
         """The settings of a configuration file (such as skyflag.cnf), read and checked as the run reads them.
         Raises ConfigurationError with the run's message when a check fails or an entry cannot be read."""
-        return cls(_engine.read_settings(os.fspath(path)))
+        return cls(_memory_qc.read_settings(os.fspath(path)))
 
     @classmethod
     def for_site(cls, latitude, longitude, elevation=None):
         """The settings skyflag-import writes for a station: latitude degrees north, longitude degrees east (west
         negative), elevation in metres (the pressure used where none is measured follows from it; sea level when
         None). Generic limits, universal time, every quantity in its column a1..a13."""
-        return cls(_engine.settings_for_site(float(latitude), float(longitude),
+        return cls(_memory_qc.settings_for_site(float(latitude), float(longitude),
                                              math.nan if elevation is None else float(elevation)))
 
     def __getattr__(self, name):
@@ -63,7 +63,7 @@ class Settings:
             raise AttributeError(f"no setting {name!r}")
         values = dict(self._values)
         values[name] = value
-        object.__setattr__(self, "_values", dict(_engine.normalized_settings(values)))
+        object.__setattr__(self, "_values", dict(_memory_qc.normalized_settings(values)))
 
     def __dir__(self):
         return list(self._values) + ["read", "for_site", "write", "as_dict", "replace"]

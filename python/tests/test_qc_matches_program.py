@@ -11,7 +11,7 @@ import pandas as pd
 import pytest
 
 import skyflag
-from skyflag import _engine
+from skyflag import _memory_qc
 
 from conftest import SOURCE
 
@@ -102,7 +102,7 @@ def assert_records_equal(lines, clock, result):
     expected_times = clock.hour * 100 + clock.minute
     grid = np.frombuffer("".join(lines).encode("latin-1"), dtype=np.uint8).reshape(len(lines), -1)
     start = 0
-    for title, width, decimals, kind in _engine.record_fields(True):
+    for title, width, decimals, kind in _memory_qc.record_fields(True):
         program = np.ascontiguousarray(grid[:, start:start + width]).view(f"S{width}").ravel().astype(str)
         start += width
         if title in ("Date", "Time"):

@@ -1,4 +1,4 @@
-// The QC engine as the Python module skyflag._engine: the configuration reader, the settings skyflag-import
+// The QC engine as the Python module skyflag._memory_qc: the configuration reader, the settings skyflag-import
 // writes, the record line's fields, and the QC of measurements held in arrays.
 
 #include <pybind11/numpy.h>
@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "frame/frame_qc.h"
-#include "frame/settings_file.h"
+#include "memory_qc/frame_qc.h"
+#include "memory_qc/settings_file.h"
 #include "output/flag_summary.h"
 #include "skyflag_version.h"
 
@@ -150,7 +150,7 @@ py::tuple qc(const py::dict& settingsDict, const Minutes& minutes, const py::dic
 
 }  // namespace
 
-PYBIND11_MODULE(_engine, m) {
+PYBIND11_MODULE(_memory_qc, m) {
     m.doc() = "The skyflag QC engine (use the skyflag package rather than this module).";
     m.attr("version") = kSkyflagVersion;
     py::register_exception<ConfigurationError>(m, "ConfigurationError", PyExc_ValueError);

@@ -1,4 +1,4 @@
-#include "frame/frame_qc.h"
+#include "memory_qc/frame_qc.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "frame/settings_file.h"
+#include "memory_qc/settings_file.h"
 
 #include <array>
 #include <cmath>
