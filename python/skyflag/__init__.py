@@ -2,7 +2,8 @@
 
     import skyflag
     settings = skyflag.Settings.read("skyflag.cnf")        # or skyflag.Settings.for_site(lat, lon, elevation)
-    result = skyflag.qc(frame, settings)                    # frame: DatetimeIndex in UTC, columns GSW, DIF, ...
+    frame = skyflag.read_data(settings, "data/site.dat")   # or any frame: DatetimeIndex in UTC, columns GSW, ...
+    result = skyflag.qc(frame, settings)
     skyflag.counters(result)                                # the 67 counters of the summary row
     skyflag.to_xarray(result, settings).to_netcdf("qc.nc")  # CF-1.10 / ACDD-1.3
 
@@ -13,11 +14,11 @@ program's output files.
 
 from ._memory_qc import version as __version__
 from .columns import QUANTITIES
-from .frame import counter_titles, counters, qc
+from .frame import counter_titles, counters, qc, read_data
 from .netcdf import to_xarray
 from .records import read_records
 from .summary import read_summary
 from .settings import ConfigurationError, Settings
 
-__all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_records",
-           "read_summary", "to_xarray", "__version__"]
+__all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_data",
+           "read_records", "read_summary", "to_xarray", "__version__"]

@@ -20,7 +20,13 @@ LWuTd      upward pyrgeometer dome temp.       uw_dometemp
 =========  ==================================  =============================================
 
 Units are those the settings give (tflg, tdflg, rhf, pflg, dirflg), as for a data file.
+
+Beside them a frame may hold the extra columns of the settings (enum, e, hdr), by their titles: skyflag.qc carries
+them to its result unchanged, as the program writes them after the record's fields. A blank title is named
+"extra N" and a title that another column already has "TITLE (N)", N the extra column's number.
 """
+
+from . import _memory_qc
 
 # (record name, column-setting number a1..a13, other names), in the order of the record line.
 QUANTITIES = (
@@ -43,16 +49,33 @@ NUMBER_BY_NAME = {name: number for record_name, number, others in QUANTITIES for
 RECORD_NAME = {number: record_name for record_name, number, _ in QUANTITIES}
 
 
-def quantity_columns(columns):
-    """{quantity number: column name} of a frame's columns; ValueError naming a column that is no quantity, or a
-    second column of the same quantity."""
-    numbers = {}
+# Names an extra column cannot take: those of the quantities and of the fields of a record line.
+TAKEN_NAMES = frozenset(NUMBER_BY_NAME) | {title for title, _, _, _ in _memory_qc.record_fields(True)}
+
+
+def extra_column_names(titles):
+    """The column names of the extra columns with these titles, in their order."""
+    names = []
+    for number, title in enumerate((t.strip() for t in titles), start=1):
+        name = title or f"extra {number}"
+        names.append(name if name not in TAKEN_NAMES and name not in names else f"{name} ({number})")
+    return names
+
+
+def frame_columns(columns, extra_names=()):
+    """({quantity number: column name}, [extra column names present]) of a frame's columns; ValueError naming a
+    column that is neither a quantity nor an extra column, or a second column of the same quantity."""
+    numbers, extras = {}, []
     for column in columns:
         number = NUMBER_BY_NAME.get(column) if isinstance(column, str) else None
+        if number is None and column in extra_names:
+            extras.append(column)
+            continue
         if number is None:
+            extra = f"; the settings' extra columns: {', '.join(extra_names)}" if extra_names else ""
             raise ValueError(f"column {column!r} is not a quantity skyflag tests (known names: "
-                             f"{', '.join(NUMBER_BY_NAME)})")
+                             f"{', '.join(NUMBER_BY_NAME)}){extra}")
         if number in numbers:
             raise ValueError(f"columns {numbers[number]!r} and {column!r} are both {RECORD_NAME[number]}")
         numbers[number] = column
-    return numbers
+    return numbers, [name for name in extra_names if name in extras]

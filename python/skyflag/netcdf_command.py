@@ -101,7 +101,7 @@ def convert(workdir, output, altitude=None, title=None):
     """Writes the run's records in workdir as a netCDF file; raises _Refusal."""
     try:
         settings = Settings.read(workdir / "skyflag.cnf")
-    except ConfigurationError as error:
+    except (OSError, ConfigurationError) as error:
         raise _Refusal(FILE_PROBLEM, str(error)) from None
     records = _records(workdir, settings)
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")

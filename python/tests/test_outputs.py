@@ -81,5 +81,5 @@ def test_netcdf_command_writes_the_runs_records(example_run, tmp_path):
 def test_netcdf_command_refuses_a_folder_without_a_run(tmp_path):
     done = subprocess.run([str(LAUNCHER), str(tmp_path)], capture_output=True, text=True)
     assert done.returncode == 3
-    assert f"skyflag: error 1 (cannot open file) in {tmp_path}/skyflag.cnf" in done.stderr
+    assert f"No such file or directory: '{tmp_path}/skyflag.cnf'" in done.stderr
     assert list(tmp_path.iterdir()) == []

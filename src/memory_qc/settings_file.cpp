@@ -1,78 +1,73 @@
-#include "memory_qc/settings_file.h"
-
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <memory>
-#include <sstream>
 
+#include "configuration/configuration_reader.h"
+#include "configuration/configuration_writer.h"
+#include "configuration/entry_names.h"
 #include "import/default_settings.h"
 #include "import/format_import.h"
-#include "run/config_reader.h"
-#include "textio/console.h"
-#include "textio/fatal_error.h"
+#include "memory_qc/memory_qc.h"
 #include "textio/input_file.h"
 
 namespace skyflag {
 
 namespace {
 
-struct ClosedFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TemporaryFile = std::unique_ptr<std::FILE, ClosedFile>;
-
-class Discarded final : public RecordSink {
-public:
-    void write_record(std::string_view) override {}
-};
-
-std::string contents(std::FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    std::array<char, 4096> buffer;
-    std::size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) text.append(buffer.data(), count);
-    return text;
+SettingsProblem problem_of(const FailedCheck& check, const Settings& settings) {
+    return {check.entry, entry_names(check.entry, settings), check.line, check.message()};
 }
 
-// What a failed check showed on the console, without the echo of the data directory before it (and the blanks
-// removed from it) and the pause after it.
-std::string check_message(const std::string& screen) {
-    std::istringstream lines(screen);
-    std::string line, message;
-    bool afterPath = false;
-    while (std::getline(lines, line)) {
-        if (!afterPath) {
-            afterPath = line.rfind("  path= <", 0) == 0;
-            continue;
-        }
-        if (line.empty() || line == "Press Enter to Continue.") continue;
-        message += (message.empty() ? "" : "\n") + line;
-    }
-    return message;
+// Every line of the file, after the configuration's reading left off.
+void read_lines(const std::string& path, std::vector<std::string>& lines) {
+    auto file = InputFile::open(path);
+    std::string_view line;
+    while (file && file->next_line(line)) lines.emplace_back(line);
 }
+
+// Collects the lines written.
+struct Lines final : RecordSink {
+    std::vector<std::string> lines;
+    void write_record(std::string_view line) override { lines.emplace_back(line); }
+};
 
 }  // namespace
 
-Settings read_settings_file(const std::string& path) {
+SettingsFile read_settings_file(const std::string& path, bool withLines, bool& opened) {
+    SettingsFile file;
     auto configuration = InputFile::open(path);
-    if (!configuration) throw ConfigurationError(FatalError(FatalCode::OpenFailed, path).what());
-    const TemporaryFile screen(std::tmpfile());
-    const TemporaryFile keyboard(std::tmpfile());
-    if (!screen || !keyboard) throw ConfigurationError("skyflag: no temporary file for the console's messages");
-    Console console(screen.get(), keyboard.get());
-    Discarded echoLog;
-    Settings settings;
-    try {
-        if (read_configuration(*configuration, echoLog, console, settings) != ConfigOutcome::Read) {
-            throw ConfigurationError(path + ": " + check_message(contents(screen.get())));
-        }
-    } catch (const FatalError& error) {
-        throw ConfigurationError(error.what());
+    opened = configuration != nullptr;
+    if (!opened) return file;
+    const ConfigurationRead read = read_configuration(*configuration);
+    configuration.reset();
+    file.settings = read.settings;
+    if (read.failedCheck) file.problem = problem_of(*read.failedCheck, read.settings);
+    if (read.fault) {
+        file.problem = SettingsProblem{read.fault->entry, read.fault->names, read.fault->line, read.fault->reason};
     }
-    return settings;
+    for (const EntryPlace& place : read.places) {
+        EntrySpan span{place.entry, place.firstLine, place.lastLine, {}};
+        for (const ItemPlace& value : place.values) span.values.push_back({value.line, value.begin, value.end});
+        file.entries.push_back(std::move(span));
+    }
+    if (withLines) {
+        try {
+            read_lines(path, file.lines);
+        } catch (const FatalError& error) {
+            file.problem = SettingsProblem{0, "", 0, error.what()};
+        }
+    }
+    return file;
+}
+
+std::optional<SettingsProblem> settings_problem(const Settings& settings) {
+    if (auto check = check_settings(settings)) return problem_of(*check, settings);
+    return std::nullopt;
+}
+
+std::vector<std::string> configuration_lines(const Settings& settings) {
+    Lines file;
+    write_configuration(file, settings, [&](int entry) { return entry_names(entry, settings); });
+    return file.lines;
 }
 
 Settings settings_for_site(double latitude, double longitude, double elevation) {
