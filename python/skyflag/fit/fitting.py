@@ -147,8 +147,8 @@ def _cut_by_filter(limit, configuration):
     a value whose flag is above its threshold, so a threshold below the limit's flag code hides them."""
     if not limit.filter_level:
         return ""
-    level = configuration.value("qflg,trflg", 0)
-    threshold = configuration.value("qclim,SWlim", 1 if limit.threshold == "SWlim" else 0)
+    level = configuration.settings.qflg
+    threshold = getattr(configuration.settings, limit.threshold)
     if level >= limit.filter_level and threshold < max(limit.flag_codes):
         return (f"keeps its value: the flag filter (qflg {level:g}, {limit.threshold} {threshold:g}) removed the "
                 f"values this test flagged from the output, so the records beyond the limit cannot be seen")

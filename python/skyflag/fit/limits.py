@@ -240,7 +240,7 @@ class Settings:
 
     @classmethod
     def of(cls, configuration):
-        threshold, missing = configuration.value("tslim"), configuration.value("bdat")
+        threshold, missing = configuration.settings.tslim, configuration.settings.bdat
         if threshold > missing:
             threshold += KELVIN_OFFSET
         windows = {"LWdn": (configuration.limit(5, 0), configuration.limit(6, 0)),
