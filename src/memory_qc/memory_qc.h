@@ -55,6 +55,10 @@ struct SettingsFile {
 // A configuration file read and checked as the run reads it; false in `opened` when it cannot be opened.
 SettingsFile read_settings_file(const std::string& path, bool withLines, bool& opened);
 
+// The working values the run derives from the settings as read: the snow threshold and the temperature bounds in
+// kelvin (the threshold -9999 when not valid), the extremely rare coefficients capped.
+Settings derived_settings(const Settings& settings);
+
 // The first check the settings fail, in the order the run checks them.
 std::optional<SettingsProblem> settings_problem(const Settings& settings);
 

@@ -7,6 +7,7 @@
 #include "import/default_settings.h"
 #include "import/format_import.h"
 #include "memory_qc/memory_qc.h"
+#include "run/derive_settings.h"
 #include "textio/input_file.h"
 
 namespace skyflag {
@@ -57,6 +58,12 @@ SettingsFile read_settings_file(const std::string& path, bool withLines, bool& o
         }
     }
     return file;
+}
+
+Settings derived_settings(const Settings& settings) {
+    Settings s = settings;
+    derive_settings(s);
+    return s;
 }
 
 std::optional<SettingsProblem> settings_problem(const Settings& settings) {

@@ -35,10 +35,15 @@ class Configuration:
     lines: list  # the file's lines (one character per byte), line ends removed
     line_end: str  # CR LF when the file's lines end so, else LF
     rows: dict  # limit row -> Entry
+    derived: dict  # the working values the run derives from the settings (kelvin, capped coefficients)
 
     def limit(self, row, item):
-        """cf(row) for item 0 and cf2(row) for item 1."""
+        """cf(row) for item 0 and cf2(row) for item 1, as read."""
         return (self.settings.cf if item == 0 else self.settings.cf2)[row - 1]
+
+    def used_limit(self, row, item):
+        """cf(row) for item 0 and cf2(row) for item 1, as the run uses them."""
+        return self.derived["cf" if item == 0 else "cf2"][row - 1]
 
 
 def read_configuration(path):
@@ -59,4 +64,4 @@ def read_configuration(path):
                       for number, (line, start, end) in zip(numbers, spans)]
             rows[row] = Entry(values, range(first - 1, last))
     return Configuration(os.fspath(path), settings, [line.decode("latin-1") for line in read["lines"]], line_end,
-                         rows)
+                         rows, _memory_qc.derived_settings(settings.as_dict()))

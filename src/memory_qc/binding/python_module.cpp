@@ -345,6 +345,8 @@ PYBIND11_MODULE(_memory_qc, m) {
     m.def("checked_settings", [](const py::dict& d) { return settings_dict(checked_settings(d)); },
           "The settings as the engine holds them (titles padded to 8 characters), typed and checked as the run "
           "checks them.");
+    m.def("derived_settings", [](const py::dict& d) { return settings_dict(derived_settings(settings_from(d))); },
+          "The working values the run derives from the settings (kelvin, capped coefficients).");
     m.def("record_fields", &record_field_list, "(title, width, decimals, kind) of each field of a record line.");
     m.def("flag_table", &flag_list, "Every flag: its title, test, quantities and codes.");
     m.def("counter_table", &counter_list, "(title, header width, kind, meaning) of every counter of the summary.");
