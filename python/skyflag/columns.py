@@ -28,22 +28,17 @@ them to its result unchanged, as the program writes them after the record's fiel
 
 from . import _memory_qc
 
+# The names pvlib's readers give the quantities.
+OTHER_NAMES = {
+    "GSW": ("ghi", "dw_solar"), "DIF": ("dhi", "diffuse"), "DIR": ("dni", "direct_n"), "SWup": ("gri", "uw_solar"),
+    "LWdn": ("lwd", "dw_ir"), "LWup": ("lwu", "uw_ir"), "Ta": ("temp_air", "temp"), "RH": ("relative_humidity", "rh"),
+    "Prs": ("pressure",), "LWdTc": ("dw_casetemp",), "LWdTd": ("dw_dometemp",), "LWuTc": ("uw_casetemp",),
+    "LWuTd": ("uw_dometemp",),
+}
+
 # (record name, column-setting number a1..a13, other names), in the order of the record line.
-QUANTITIES = (
-    ("GSW", 1, ("ghi", "dw_solar")),
-    ("DIF", 2, ("dhi", "diffuse")),
-    ("DIR", 3, ("dni", "direct_n")),
-    ("SWup", 4, ("gri", "uw_solar")),
-    ("LWdn", 5, ("lwd", "dw_ir")),
-    ("LWup", 6, ("lwu", "uw_ir")),
-    ("Ta", 7, ("temp_air", "temp")),
-    ("RH", 8, ("relative_humidity", "rh")),
-    ("Prs", 9, ("pressure",)),
-    ("LWdTc", 10, ("dw_casetemp",)),
-    ("LWdTd", 11, ("dw_dometemp",)),
-    ("LWuTc", 12, ("uw_casetemp",)),
-    ("LWuTd", 13, ("uw_dometemp",)),
-)
+QUANTITIES = tuple((name, number, OTHER_NAMES[name])
+                   for number, name in enumerate(_memory_qc.quantity_names(), start=1))
 
 NUMBER_BY_NAME = {name: number for record_name, number, others in QUANTITIES for name in (record_name,) + others}
 RECORD_NAME = {number: record_name for record_name, number, _ in QUANTITIES}

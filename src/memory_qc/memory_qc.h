@@ -104,6 +104,9 @@ SummaryLayout summary_layout();
 inline constexpr int kQuantityColumns = 13;
 inline constexpr int kFlagFields = 21;  // qc1..qc19, gflg, dflg
 
+// The record's names of the quantities a1..a13 (GSW .. LWuTd), in their order.
+std::vector<std::string> quantity_names();
+
 // Measurements in memory: one row per record, the minutes since 1970-01-01 00:00 UTC of each, and the values of
 // each quantity a1..a13 (GSW .. LWuTd) in the units the settings give; a quantity without values is absent, a NaN
 // is a missing value.

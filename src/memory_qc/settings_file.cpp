@@ -77,6 +77,12 @@ std::vector<std::string> configuration_lines(const Settings& settings) {
     return file.lines;
 }
 
+std::vector<std::string> quantity_names() {
+    std::vector<std::string> names;
+    for (int q = 1; q <= kQuantityCount; ++q) names.emplace_back(field_name(quantity_number(q)));
+    return names;
+}
+
 Settings settings_for_site(double latitude, double longitude, double elevation) {
     Settings s = default_settings();
     ConfigurationNotes notes;

@@ -347,6 +347,7 @@ PYBIND11_MODULE(_memory_qc, m) {
           "checks them.");
     m.def("derived_settings", [](const py::dict& d) { return settings_dict(derived_settings(settings_from(d))); },
           "The working values the run derives from the settings (kelvin, capped coefficients).");
+    m.def("quantity_names", &quantity_names, "The record's names of the quantities a1..a13, in their order.");
     m.def("record_fields", &record_field_list, "(title, width, decimals, kind) of each field of a record line.");
     m.def("flag_table", &flag_list, "Every flag: its title, test, quantities and codes.");
     m.def("counter_table", &counter_list, "(title, header width, kind, meaning) of every counter of the summary.");
