@@ -80,8 +80,12 @@ TEST(TablesOfFacts, WhatTheFlagsNameExists) {
         EXPECT_TRUE(fields.count(std::string(flag.title))) << flag.title;
         for (std::string_view quantity : flag.quantities) EXPECT_TRUE(fields.count(std::string(quantity))) << quantity;
         for (const FlagCode& code : flag.codes) {
-            if (!code.limit.empty()) EXPECT_TRUE(fields.count(std::string(code.limit))) << code.limit;
-            if (!code.counter.empty()) EXPECT_GE(counter_index(code.counter), 0) << code.counter;
+            if (!code.limit.empty()) {
+                EXPECT_TRUE(fields.count(std::string(code.limit))) << code.limit;
+            }
+            if (!code.counter.empty()) {
+                EXPECT_GE(counter_index(code.counter), 0) << code.counter;
+            }
         }
     }
 }
