@@ -95,12 +95,14 @@ double missing_input(double bdat) {
     return bdat > kMissing ? kMissing : std::nextafter(bdat, -std::numeric_limits<double>::infinity());
 }
 
-// Row i of the output from the record the columns come from: the missing-value marker, and a missing input the
-// tests left as it was, become NaN.
+// Row i of the output from the record the columns come from: the missing-value marker becomes NaN, and with bdat
+// below the marker (`missingInputs`) so does a missing input the tests left as it was.
+template <bool missingInputs>
 void put_row(const OutputColumns& columns, std::size_t i, double missing) {
     for (const auto& column : columns.reals) {
         const double value = *column.from;
-        column.values[i] = value == kMissing || value == missing ? std::numeric_limits<double>::quiet_NaN() : value;
+        const bool isMissing = value == kMissing || (missingInputs && value == missing);
+        column.values[i] = isMissing ? std::numeric_limits<double>::quiet_NaN() : value;
     }
     for (const auto& column : columns.flags) column.values[i] = static_cast<int8_t>(*column.from);
 }
@@ -122,7 +124,11 @@ void qc_rows(const Settings& s, const FrameInput& input, const FrameOutput& outp
         put_date_and_time(input.utcMinutes[i] + offset, lineSet);
         counters.bump(totn);
         qc_record(s, lineSet, record, counters, nullptr);  // dated and in order: first_unusable_row saw to it
-        put_row(columns, i, missing);
+        if (missing == kMissing) {
+            put_row<false>(columns, i, missing);
+        } else {
+            put_row<true>(columns, i, missing);
+        }
     }
 }
 
