@@ -1,12 +1,17 @@
 """The compiled module skyflag._memory_qc built by the project's CMake build (only that target, without tests and
-benchmarks), for pip install from the source tree; everything else is in pyproject.toml."""
+benchmarks), for pip install from the source tree; everything else is in pyproject.toml.
 
+Nothing is written into the source tree: the build (setuptools' build/ with the CMake build in it) and the package's
+metadata (skyflag.egg-info) go to a temporary folder, removed when setup.py ends; pip has the wheel by then."""
+
+import atexit
 import os
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
@@ -33,5 +38,9 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
+SCRATCH = tempfile.mkdtemp(prefix="skyflag-pip-")
+atexit.register(shutil.rmtree, SCRATCH, ignore_errors=True)
+
 setup(version=project_version(), ext_modules=[Extension("skyflag._memory_qc", sources=[])],
-      cmdclass={"build_ext": CMakeBuild})
+      cmdclass={"build_ext": CMakeBuild},
+      options={"build": {"build_base": os.path.join(SCRATCH, "build")}, "egg_info": {"egg_base": SCRATCH}})

@@ -12,13 +12,27 @@ as the record line writes it, is the program's text. skyflag.read_records and sk
 program's output files.
 """
 
-from ._memory_qc import version as __version__
-from .columns import QUANTITIES
-from .frame import counter_titles, counters, qc, read_data
-from .netcdf import to_xarray
-from .records import read_records
-from .summary import read_summary
-from .settings import ConfigurationError, Settings
+import importlib
+
+# Each name of the package and the module that holds it, imported when the name is first used: so that a command
+# of the package (skyflag.plot, skyflag.batch, ...) imports only what it needs, and can say what is missing.
+_HOMES = {"ConfigurationError": "settings", "QUANTITIES": "columns", "Settings": "settings",
+          "counter_titles": "frame", "counters": "frame", "qc": "frame", "read_data": "frame",
+          "read_records": "records",
+          "read_summary": "summary", "to_xarray": "netcdf", "__version__": "_memory_qc"}
 
 __all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_data",
            "read_records", "read_summary", "to_xarray", "__version__"]
+
+
+def __getattr__(name):
+    if name not in _HOMES:
+        raise AttributeError(f"module 'skyflag' has no attribute {name!r}")
+    module = importlib.import_module(f".{_HOMES[name]}", __name__)
+    value = getattr(module, "version" if name == "__version__" else name)
+    globals()[name] = value
+    return value
+
+
+def __dir__():
+    return sorted(set(globals()) | set(__all__))

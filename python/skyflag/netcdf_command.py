@@ -1,38 +1,44 @@
-"""skyflag-netcdf: the outputs of a finished skyflag run as one CF-netCDF file."""
+"""skyflag-netcdf: the outputs of a finished skyflag run as one CF-netCDF file.
 
-import argparse
+The records are read a month at a time and written as they are read, so the memory does not grow with the run.
+A value is kept as the record line gives it: a whole number of its last decimal (32 bits; 64 for the extra columns,
+whose 4 decimals may need more), with scale_factor 10^-decimals, which readers apply; every variable is compressed
+(zlib, shuffled), the flags are bytes."""
+
 import datetime
 import os
-import pathlib
-import sys
-import tempfile
+import re
 
-from . import _memory_qc
-from .netcdf import to_xarray
-from .records import read_records
-from .settings import ConfigurationError, Settings
+from .command import Command
 
 OK, BAD_ARGUMENTS, FILE_PROBLEM, NOTHING_TO_CONVERT = 0, 2, 3, 4
+COMMAND = Command("skyflag-netcdf", BAD_ARGUMENTS)
+CHUNK = 31 * 1440  # records of a compressed block of a variable: a month of minutes
+CHUNK_CACHE = 2 * 8 * CHUNK  # bytes of a variable's blocks kept in memory: the two a month is written into
+# The elevation skyflag-import notes in the comment of the pressure entry of the configuration it writes.
+IMPORTED_ELEVATION = re.compile(r"the standard atmosphere at the station's (-?[0-9]+(?:\.[0-9]*)?) m")
 
 DESCRIPTION = """\
-Writes the records of a finished skyflag run in WORKDIR (skyflag.all, or else its per-file outputs *.q*) as one
-netCDF file following CF-1.10 and ACDD-1.3: every quantity, limit and flag a variable of time, the site from
-WORKDIR/skyflag.cnf."""
+Writes the records of a finished skyflag run as one netCDF-4 file following CF-1.10 and ACDD-1.3: every quantity,
+limit and flag a variable of time, the site from the run's configuration.
+
+  skyflag-netcdf [options] WORKDIR   the records the last run in WORKDIR wrote (skyflag.all and its per-file
+                                     outputs *.q*), the site from WORKDIR/skyflag.cnf; to WORKDIR/skyflag.nc
+  skyflag-netcdf [options] FILE...   the records of these record files, the site from --config (default:
+                                     skyflag.cnf beside the first file)
+
+A record written to several files (skyflag.all and a per-file output) is written once, from a long file when there
+is one; where records repeat a time, the first in date and time order is kept, so the time coordinate rises
+strictly. Values are kept as the record lines give them (their decimals), compressed."""
 
 EPILOG = """\
 exit status:
   0  the netCDF file was written
+  1  a Python package is missing (NumPy, pandas, xarray, netCDF4)
   2  bad arguments
   3  a file is missing or cannot be read (skyflag.cnf, an output), or the netCDF file cannot be written
-  4  nothing to convert: no record file in WORKDIR, or no records in it
+  4  nothing to convert: no record file, or no records in them
 """
-
-
-class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        self.print_usage(sys.stderr)
-        print(f"{self.prog}: {message}", file=sys.stderr)
-        sys.exit(BAD_ARGUMENTS)
 
 
 class _Refusal(Exception):
@@ -42,85 +48,263 @@ class _Refusal(Exception):
 
 
 def _arguments(argv):
-    parser = _Parser(prog="skyflag-netcdf", description=DESCRIPTION, epilog=EPILOG,
-                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("workdir", metavar="WORKDIR", type=pathlib.Path, help="the working directory of the run")
-    parser.add_argument("-o", "--output", metavar="FILE", type=pathlib.Path,
-                        help="the netCDF file to write (default: WORKDIR/skyflag.nc)")
-    parser.add_argument("--altitude", metavar="METRES", type=float, help="the station's altitude (default: unknown)")
+    from . import _memory_qc
+    parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
+    parser.add_argument("paths", nargs="+", metavar="WORKDIR|FILE", help="the working directory of the run, or "
+                        "record files of it")
+    parser.add_argument("-o", "--output", metavar="FILE",
+                        help="the netCDF file to write (default: WORKDIR/skyflag.nc, or skyflag.nc beside the first "
+                             "FILE)")
+    parser.add_argument("--config", metavar="CNF", help="the run's configuration, for the site and the time of the "
+                        "records (default: skyflag.cnf of WORKDIR, or beside the first FILE)")
+    parser.add_argument("--altitude", metavar="METRES", type=float,
+                        help="the station's altitude (default: the elevation skyflag-import noted in the "
+                             "configuration, else unknown)")
+    parser.add_argument("--station", metavar="NAME", help="the station's name, its time-series id (default: the "
+                        "name of the folder of the records)")
     parser.add_argument("--title", help="the file's title attribute")
     parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_memory_qc.version}")
-    return parser.parse_args(argv)
+    arguments = parser.parse_args(argv)
+    directories = [p for p in arguments.paths if os.path.isdir(p)]
+    if directories and len(arguments.paths) > 1:
+        parser.error("give one working directory or record files, not both")
+    return arguments
 
 
-def _record_files(workdir):
-    """skyflag.all when it holds records, otherwise the per-file outputs, in name order."""
-    combined = workdir / "skyflag.all"
-    if combined.is_file() and combined.stat().st_size > 0:
-        return [combined]
-    return sorted(path for path in workdir.glob("*.q*") if path.is_file())
+def _record_paths(paths):
+    """The record files to read, and the folder they are taken from."""
+    from .plot.echo_log import read_settings
+    from .plot.sources import outputs_in, this_run
+
+    for path in paths:
+        if not os.path.exists(path):
+            raise _Refusal(FILE_PROBLEM, f"{path}: no such file or directory")
+    if os.path.isdir(paths[0]):
+        found, left_out = this_run(outputs_in(paths[0]), read_settings(paths[0]))
+        for path, reason in left_out:
+            COMMAND.say(f"left out {path}: {reason}")
+        return found, paths[0]
+    return list(dict.fromkeys(paths)), os.path.dirname(os.path.abspath(paths[0]))
 
 
-def _records(workdir, settings):
-    import pandas as pd
+def _record_files(paths):
+    from .records import NotRecordFile, read_record_file
 
-    frames = []
-    for path in _record_files(workdir):
+    files = []
+    for path in paths:
         try:
-            frames.append(read_records(path, settings))
+            files.append(read_record_file(path))
+        except NotRecordFile:
+            continue  # skyflag.asc, say
         except OSError as error:
-            raise _Refusal(FILE_PROBLEM, f"{path}: {error.strerror}") from None
-        except ValueError as error:
-            if path.name == "skyflag.all":
-                raise _Refusal(FILE_PROBLEM, str(error)) from None
-    frames = [frame for frame in frames if len(frame)]
-    if not frames:
-        raise _Refusal(NOTHING_TO_CONVERT, f"{workdir}: no records in skyflag.all or in per-file outputs *.q*")
-    return pd.concat(frames).sort_index(kind="stable")
+            raise _Refusal(FILE_PROBLEM, f"{path}: {error.strerror or error}") from None
+    return files
 
 
-def _write(dataset, output):
-    """Writes the file under a temporary name beside it, renamed once complete."""
-    folder = output.resolve().parent
+def _settings(path):
+    from .settings import ConfigurationError, Settings
     try:
-        handle, staged = tempfile.mkstemp(dir=folder, prefix=f".{output.name}.", suffix=".part")
-    except OSError as error:
-        raise _Refusal(FILE_PROBLEM, f"{output}: {error.strerror}") from None
-    os.close(handle)
-    try:
-        dataset.to_netcdf(staged)
-        os.replace(staged, output)
-    except BaseException as error:
-        os.unlink(staged)
-        if isinstance(error, (OSError, RuntimeError, ValueError)):
-            raise _Refusal(FILE_PROBLEM, f"{output}: {error}") from None
-        raise
-
-
-def convert(workdir, output, altitude=None, title=None):
-    """Writes the run's records in workdir as a netCDF file; raises _Refusal."""
-    try:
-        settings = Settings.read(workdir / "skyflag.cnf")
+        return Settings.read(path)
     except (OSError, ConfigurationError) as error:
         raise _Refusal(FILE_PROBLEM, str(error)) from None
-    records = _records(workdir, settings)
-    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
-    dataset = to_xarray(records, settings, altitude=altitude, title=title,
-                        history=f"{now} skyflag-netcdf {_memory_qc.version}: the outputs of the skyflag run in "
-                                f"{workdir.resolve()}")
-    _write(dataset, output)
-    return len(records)
+
+
+def imported_elevation(path):
+    """The station's elevation that skyflag-import noted in the configuration at path, or None."""
+    try:
+        with open(path, encoding="latin-1") as stream:
+            found = IMPORTED_ELEVATION.search(stream.read())
+    except OSError:
+        return None
+    return float(found.group(1)) if found else None
+
+
+def convert(paths, output, config=None, altitude=None, title=None, station=None):
+    """Writes the records of a run's working directory, or of record files, as a netCDF file; raises _Refusal.
+    Returns the number of records written."""
+    from . import _memory_qc
+    from .atomic_write import atomic_write
+    from .plot.table import RunRecords
+
+    record_paths, folder = _record_paths(paths)
+    config = config or os.path.join(folder, "skyflag.cnf")
+    settings = _settings(config)
+    files = _record_files(record_paths)
+    records = RunRecords(files) if files else None
+    if not records:
+        where = ", ".join(paths)
+        raise _Refusal(NOTHING_TO_CONVERT, f"{where}: no records in skyflag.all or in per-file outputs *.q*")
+    if records.left_out:
+        COMMAND.say(f"left out {records.left_out} records whose date or time cannot be read or names no calendar "
+                    "day")
+    now = datetime.datetime.now(datetime.timezone.utc)
+    history = (f"{now:%Y-%m-%dT%H:%M:%SZ} skyflag-netcdf {_memory_qc.version}: the records of the skyflag run in "
+               f"{os.path.abspath(folder)}")
+    altitude = altitude if altitude is not None else imported_elevation(config)
+    station = station or os.path.basename(os.path.abspath(folder))
+    try:
+        with atomic_write(output) as staged:
+            written = _write(staged, records, files, settings, altitude, station, title, history, now)
+    except (OSError, RuntimeError) as error:
+        raise _Refusal(FILE_PROBLEM, f"{output}: {error}") from None
+    if written.repeated:
+        COMMAND.say(f"left out {written.repeated} records at a time already written (the first in date and time "
+                    "order kept)")
+    return written.count
+
+
+class _Written:
+    """What has been written: records, records left out as repeats, the first and last minute, the steps between
+    times with their counts."""
+
+    def __init__(self):
+        self.count, self.repeated, self.first, self.last, self.steps = 0, 0, None, None, {}
+
+
+def _write(path, records, files, settings, altitude, station, title, history, now):
+    """Writes the records into the netCDF file at path, a month at a time."""
+    import netCDF4
+    import numpy as np
+
+    from . import _memory_qc
+    from .netcdf import COMPRESSION, FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, global_attributes, \
+        site_coordinates
+    from .records import LONG_TITLES, SHORT_TITLES
+
+    files = [f for f in files if len(f)]
+    titles = [t for t in (LONG_TITLES if any(f.variant == "long" for f in files) else SHORT_TITLES)
+              if t not in ("Date", "Time")]
+    extras = list(dict.fromkeys(t for f in files for t in f.extra_fields))
+    offset = _memory_qc.record_clock_offset_minutes(settings.as_dict())
+    written = _Written()
+    with netCDF4.Dataset(path, "w", format="NETCDF4") as dataset:
+        dataset.createDimension("time", None)
+        time = dataset.createVariable("time", "i8", ("time",), chunksizes=(CHUNK,), chunk_cache=CHUNK_CACHE,
+                                      **COMPRESSION)
+        time.setncatts({**TIME_ATTRIBUTES, "units": TIME_UNITS, "calendar": "standard"})
+        for name, (value, attributes) in site_coordinates(settings, altitude, station).items():
+            if name == "station":
+                coordinate = dataset.createVariable(name, str, ())
+                coordinate[...] = np.array(value, dtype=object)
+            else:
+                coordinate = dataset.createVariable(name, "f8", (), fill_value=FILL if name == "alt" else False)
+                coordinate.assignValue(FILL if np.isnan(value) else value)
+            coordinate.setncatts(attributes)
+        outputs = []
+        for variable in describe(titles, extras):
+            storage = _Storage.of(variable)
+            out = dataset.createVariable(variable.name, storage.kind, ("time",), fill_value=storage.fill,
+                                         chunksizes=(CHUNK,), chunk_cache=CHUNK_CACHE, **COMPRESSION)
+            out.setncatts({**variable.attributes, **storage.attributes})
+            out.set_auto_maskandscale(False)  # packed here, as the record lines give them
+            outputs.append((variable.column, out, storage))
+        for low, high in records.months():
+            month = records.table(low, high)
+            minutes = _utc_minutes(month["Date"], month["Time"]) - offset
+            written.repeated += month.repeated
+            kept = _rising(minutes, written)
+            if not len(kept):
+                continue
+            month = month.select(kept)
+            month.load(titles)
+            columns = {**{t: month[t] for t in titles}, **month.extras}
+            at = slice(written.count, written.count + len(kept))
+            time[at] = minutes[kept]
+            for column, out, storage in outputs:
+                out[at] = storage.stored(columns[column])
+            written.count += len(kept)
+        dataset.setncatts(global_attributes(
+            settings, title=title, history=history, altitude=altitude,
+            first=_moment(written.first), last=_moment(written.last),
+            step=max(written.steps, key=written.steps.get) if written.steps else None, now=now))
+    return written
+
+
+class _Storage:
+    """How a Variable's values are kept: flags as bytes; a value of a record line as a whole number of its last
+    decimal (32 bits where its field's width allows no more, else 64) with scale_factor 10^-decimals; any other
+    as a double. Missing values (NaN) are the fill value: -128 for a flag, the program's -9999.0 (packed as
+    -9999 times 10^decimals) for a value."""
+
+    def __init__(self, kind, fill, decimals=None):
+        self.kind, self.fill, self.decimals = kind, fill, decimals
+        self.attributes = {} if decimals is None else {"scale_factor": 10.0 ** -decimals}
+
+    @staticmethod
+    def of(variable):
+        from .netcdf import FILL, FLAG_FILL
+        if variable.is_flag:
+            return _Storage("i1", FLAG_FILL)
+        if variable.decimals is None:
+            return _Storage("f8", FILL)
+        return _Storage("i4" if variable.width <= 10 else "i8", round(FILL * 10**variable.decimals),
+                        variable.decimals)
+
+    def stored(self, values):
+        """Values as read from the record files (their missing markers NaN) as kept in the file."""
+        import numpy as np
+        values = np.asarray(values, dtype=float)
+        missing = np.isnan(values)
+        if self.kind == "i1":
+            return np.where(missing, self.fill, values).astype(np.int8)
+        if self.decimals is None:
+            return np.where(missing, self.fill, values)
+        return np.where(missing, self.fill, np.rint(np.where(missing, 0, values) * 10.0**self.decimals)) \
+            .astype(np.int32 if self.kind == "i4" else np.int64)
+
+
+def _utc_minutes(dates, times):
+    """Minutes since 1970-01-01 of yyyymmdd dates and hhmm times (as the records' clock shows them)."""
+    import numpy as np
+    days, which = np.unique(dates.astype(np.int64), return_inverse=True)
+    first_minutes = np.array([f"{d // 10000:04d}-{d // 100 % 100:02d}-{d % 100:02d}" for d in days],
+                             dtype="datetime64[D]").astype(np.int64) * 1440
+    return first_minutes[which] + (times // 100).astype(np.int64) * 60 + (times % 100).astype(np.int64)
+
+
+def _rising(minutes, written):
+    """Positions of the records to write, in time order: each minute once (the first in date and time order) and
+    after the last one written; counts the others in written.repeated and notes the steps between times."""
+    import numpy as np
+    order = np.argsort(minutes, kind="stable")
+    ordered = minutes[order]
+    fresh = np.ones(len(order), dtype=bool)
+    fresh[1:] = ordered[1:] != ordered[:-1]
+    if written.last is not None:
+        fresh &= ordered > written.last
+    kept = order[fresh]
+    written.repeated += len(order) - len(kept)
+    if len(kept):
+        times = minutes[kept]
+        before = [] if written.last is None else [written.last]
+        steps, counts = np.unique(np.diff(np.concatenate((before, times))), return_counts=True)
+        for step, count in zip(steps.tolist(), counts.tolist()):
+            written.steps[step] = written.steps.get(step, 0) + count
+        if written.first is None:
+            written.first = int(times[0])
+        written.last = int(times[-1])
+    return kept
+
+
+def _moment(minutes):
+    import numpy as np
+    return None if minutes is None else np.datetime64(int(minutes), "m")
 
 
 def main(argv=None):
-    arguments = _arguments(sys.argv[1:] if argv is None else argv)
-    output = arguments.output or arguments.workdir / "skyflag.nc"
+    return COMMAND.run(_main, argv)
+
+
+def _main(argv):
+    arguments = _arguments(argv)
+    COMMAND.require("numpy", "pandas", "xarray", "netCDF4")  # before anything is read
+    first = arguments.paths[0]
+    output = arguments.output or os.path.join(first if os.path.isdir(first) else os.path.dirname(first) or ".",
+                                              "skyflag.nc")
     try:
-        count = convert(arguments.workdir, output, arguments.altitude, arguments.title)
+        count = convert(arguments.paths, output, arguments.config, arguments.altitude, arguments.title,
+                        arguments.station)
     except _Refusal as refusal:
-        print(f"skyflag-netcdf: {refusal}", file=sys.stderr)
-        return refusal.status
-    except KeyboardInterrupt:
-        return 130
+        return COMMAND.fail(str(refusal), refusal.status)
     print(f"skyflag-netcdf: {count} records written to {output}")
     return OK

@@ -24,6 +24,7 @@ from .numbers import field_values
 
 _LAYOUTS = _memory_qc.layouts()
 EXTRA_WIDTH = _LAYOUTS["extra_width"]
+EXTRA_DECIMALS = _LAYOUTS["extra_decimals"]
 
 # Values at or below this are missing markers (-9999.0 and the like), never measurements.
 MISSING_AT_OR_BELOW = -999.0
@@ -194,6 +195,15 @@ class RecordFile:
                 columns[field.title][at] = _values(grid, field)
         return columns
 
+    def line_number(self, row):
+        """The line of the file, counted from 1, that holds record row."""
+        start, breaks = self._lines.start(row), 0
+        with open(self.path, "rb", buffering=0) as stream:
+            while start > 0 and (chunk := stream.read(min(start, BLOCK_BYTES))):
+                breaks += int(np.count_nonzero(np.frombuffer(chunk, dtype=np.uint8) == LF))
+                start -= len(chunk)
+        return breaks + 1
+
     @property
     def columns(self):
         """Every record column of every record."""
@@ -221,6 +231,9 @@ class UniformLines:
         self.count = count
         self.width = stride - len(ending)
         self.size = offset + count * stride
+
+    def start(self, row):
+        return self._offset + row * self._stride
 
     def blocks(self, rows, _length, progress):
         """(positions among rows, grid of those lines) for successive blocks of the requested lines."""
@@ -250,6 +263,9 @@ class IndexedLines:
         self.count = len(starts)
         self.width = int((ends - starts).max(initial=0))
         self.size = int(ends[-1] - starts[0]) if len(starts) else 0
+
+    def start(self, row):
+        return int(self._starts[row])
 
     def blocks(self, rows, length, progress):
         width = length + -(-max(0, self.width - length) // EXTRA_WIDTH) * EXTRA_WIDTH
@@ -351,14 +367,18 @@ def read_records(path, settings=None):
     records = read_record_file(path)
     columns = records.columns
     dates, times = columns.pop("Date"), columns.pop("Time")
-    if np.isnan(dates).any() or np.isnan(times).any():
-        raise ValueError(f"{path}: record {int(np.argmax(np.isnan(dates) | np.isnan(times))) + 1} has no date "
-                         f"or time")
+    days = pd.to_datetime(np.where(np.isfinite(dates), dates, 0).astype(np.int64).astype(str), format="%Y%m%d",
+                          errors="coerce")
+    unreadable = np.isnan(dates) | np.isnan(times) | days.isna()
+    if unreadable.any():
+        row = int(np.argmax(unreadable))
+        what = "no date or time" if np.isnan(dates[row]) or np.isnan(times[row]) else \
+            f"the date {dates[row]:.0f}, which names no calendar day"
+        raise ValueError(f"{path}, line {records.line_number(row)}: record {row + 1} has {what}")
     for title in FLAG_TITLES:
         if not np.isnan(columns[title]).any():
             columns[title] = columns[title].astype(np.int8)
     columns.update(records.extras)
-    stamps = pd.to_datetime(dates.astype(np.int64).astype(str), format="%Y%m%d") + pd.to_timedelta(
-        (times // 100) * 60 + times % 100, unit="min")
+    stamps = days + pd.to_timedelta((times // 100) * 60 + times % 100, unit="min")
     index = pd.DatetimeIndex(stamps - _clock_offset(settings), name="time").tz_localize("UTC")
     return pd.DataFrame(columns, index=index)

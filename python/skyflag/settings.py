@@ -3,9 +3,9 @@ own configuration reader and writer (in the compiled module)."""
 
 import math
 import os
-import tempfile
 
 from . import _memory_qc
+from .atomic_write import atomic_write
 
 
 class ConfigurationError(ValueError):
@@ -103,13 +103,5 @@ class Settings:
         names an entry a file cannot hold (a data directory with a "*" or a blank at its end, an extra column
         whose column and title do not fit in 12 characters). The file is replaced only once it is complete."""
         text = b"".join(line + b"\r\n" for line in _memory_qc.configuration_text(self._values))
-        path = os.fspath(path)
-        folder = os.path.dirname(os.path.abspath(path))
-        handle, staged = tempfile.mkstemp(dir=folder, prefix=".skyflag-settings-")
-        try:
-            with os.fdopen(handle, "wb") as stream:
-                stream.write(text)
-            os.replace(staged, path)
-        except BaseException:
-            os.unlink(staged)
-            raise
+        with atomic_write(path) as staged, open(staged, "wb") as stream:
+            stream.write(text)

@@ -104,7 +104,11 @@ std::string EntryComments::columns(int entry) const {
         default: break;
     }
     const int i = entry - 11;  // a1..a7, a10..a13
-    return "a" + std::to_string(i) + ": real column of " + column_comment(quantity_number(i));
+    std::string comment = "a";
+    comment += std::to_string(i);
+    comment += ": real column of ";
+    comment += column_comment(quantity_number(i));
+    return comment;
 }
 
 std::string EntryComments::switches(int entry) const {

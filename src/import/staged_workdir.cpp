@@ -98,6 +98,11 @@ StagedWorkdir::StagedWorkdir(const std::string& target, bool force) {
         if (fs::exists(target_ / "data", ec) && !fs::is_directory(target_ / "data", ec)) {
             refuse(target + "/data: exists and is not a directory");
         }
+        lock_ = std::make_unique<WorkingDirectoryLock>(target_.string());
+        if (lock_->held_by_another()) {
+            refuse(target + ": a run of skyflag or another import is working in it (it holds the folder's lock); "
+                            "nothing was changed: import again once it has ended");
+        }
     }
     make_staging_folder();
 }

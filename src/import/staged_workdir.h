@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "run/working_directory_lock.h"
 
 namespace skyflag {
 
@@ -11,10 +14,12 @@ namespace skyflag {
 // staging folder becomes the new working directory, or its files replace those of the same names in the existing
 // one (empty, or holding other files and `force` given). An import that fails leaves the working directory as it
 // was and removes the staging folder. Folders are made with the permissions the file mode creation mask allows.
+// An existing working directory is locked as a run of skyflag locks it, from the start of the import to its end:
+// the import never replaces the files of a run that goes on, and no run starts on files half replaced.
 class StagedWorkdir {
 public:
     // Refuses (ImportError, WorkdirRefused) a target that is not a directory, one that holds files unless `force`,
-    // and a staging folder that cannot be created.
+    // one whose lock a run (or another import) holds, and a staging folder that cannot be created.
     StagedWorkdir(const std::string& target, bool force);
     ~StagedWorkdir();
     StagedWorkdir(const StagedWorkdir&) = delete;
@@ -34,6 +39,7 @@ private:
     void make_staging_folder();
     std::optional<std::filesystem::path> commit_into_existing(bool anyData);
 
+    std::unique_ptr<WorkingDirectoryLock> lock_;  // held for an existing working directory
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool existed_ = false;

@@ -30,7 +30,7 @@ const std::string& summary_header_text() {
 void write_summary_header(RecordSink& summary) { write_free(summary, {summary_header_text()}); }
 
 void write_summary_row(RecordSink& summary, int32_t date, const FileCounters& counters, std::string& buffer) {
-    static const Layout rowLayout("I" + std::to_string(kSummaryDateWidth) + ",100I" + std::to_string(kSummaryCountWidth));
+    static const Layout rowLayout("I8,100I6");  // kSummaryDateWidth, then kSummaryCountWidth for each counter
     std::array<Item, kCounterCount + 1> items{Item(date)};
     for (int c = 0; c < kCounterCount; ++c) items[c + 1] = Item(counters.count[c]);
     write_fixed(summary, rowLayout, items, buffer);

@@ -83,9 +83,11 @@ void warn_about_doubtful_settings(const Settings& settings) {
     }
 }
 
-// The run-wide outputs, closed (and their last lines written) on every way the run ends.
+// The run-wide outputs, closed (and their last lines written) on every way the run ends. The summary's header
+// and each row reach the file as they are written: a disk that the record lines fill later leaves every row of
+// the data files finished before it in the summary.
 struct RunWideFiles {
-    OutputFile summary{trimmed(kSummaryName)};
+    OutputFile summary{trimmed(kSummaryName), Flushing::EveryRecord};
     std::unique_ptr<OutputFile> combined;
 
     int end_of_run(int status) {
@@ -173,9 +175,9 @@ std::string stopped_run_message(int signal, const ListControl& control) {
 
 int run_skyflag(Console& console) {
     const WorkingDirectoryLock lock;
-    if (lock.held_by_another_run()) {
-        std::fprintf(stderr, "skyflag: another run is working in %s (its skyflag.cnf is locked); this run ends "
-                     "without touching any file\n", working_directory().c_str());
+    if (lock.held_by_another()) {
+        std::fprintf(stderr, "skyflag: another run is working in %s (skyflag or skyflag-import holds the folder's "
+                     "lock); this run ends without touching any file\n", working_directory().c_str());
         return 1;
     }
     StopSignals stopSignals;

@@ -8,12 +8,10 @@
 
 namespace skyflag {
 
-// Opened without waiting: a named pipe or a terminal in the place of the configuration must not hold the run up
-// here (the configuration reader refuses it as today).
-WorkingDirectoryLock::WorkingDirectoryLock()
-    : descriptor_(open("skyflag.cnf", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+WorkingDirectoryLock::WorkingDirectoryLock(const std::string& folder)
+    : descriptor_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (descriptor_ < 0) return;
-    heldByAnotherRun_ = flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    heldByAnother_ = flock(descriptor_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 WorkingDirectoryLock::~WorkingDirectoryLock() {

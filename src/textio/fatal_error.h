@@ -27,7 +27,7 @@ const char* fatal_reason(FatalCode code);
 class FatalError : public std::runtime_error {
 public:
     FatalError(FatalCode code, std::string file);
-    // `place` says where in the file, e.g. "line 12" or "line 12 (entry slat)".
+    // `place` says where in the file, e.g. "line 12" or "line 12 (entry slat)", or what the file is.
     FatalError(FatalCode code, std::string file, const std::string& place);
     FatalCode code() const { return code_; }
     const std::string& file() const { return file_; }

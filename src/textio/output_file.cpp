@@ -1,6 +1,7 @@
 #include "textio/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +11,46 @@
 namespace skyflag {
 
 namespace {
+
 constexpr std::size_t kFlushAt = 1 << 16;
+constexpr char kNeverThroughALink[] = "outputs are never written through a link";
+
+[[noreturn]] void refuse_link(const std::string& path, const char* kind) {
+    throw FatalError(FatalCode::OpenFailed, path, std::string(kind) + ": " + kNeverThroughALink);
 }
 
-OutputFile::OutputFile(std::string path)
-    : descriptor_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), name_(std::move(path)) {
-    if (descriptor_ < 0) throw FatalError(FatalCode::OpenFailed, name_);
-    buffer_.reserve(kFlushAt + 4096);
+// The output opened for writing, created with the permissions the file mode creation mask leaves of 0666, and
+// emptied. Never through a symbolic link, nor into a regular file that has other names (hard links): writing
+// there would change a file elsewhere, outside the working directory perhaps. An existing file is emptied only
+// once it is known to be the output's own.
+int open_own_file(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        struct stat link{};
+        if (errno == ELOOP && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            refuse_link(path, "a symbolic link");
+        }
+        throw FatalError(FatalCode::OpenFailed, path);
+    }
+    struct stat file{};
+    const bool known = ::fstat(descriptor, &file) == 0;
+    const bool regular = known && S_ISREG(file.st_mode);
+    if (regular && file.st_nlink > 1) {
+        ::close(descriptor);
+        refuse_link(path, "a file with other names (hard links)");
+    }
+    if (!known || (regular && ::ftruncate(descriptor, 0) != 0)) {
+        ::close(descriptor);
+        throw FatalError(FatalCode::OpenFailed, path);
+    }
+    return descriptor;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path, Flushing flushing)
+    : descriptor_(open_own_file(path)), name_(std::move(path)), flushAt_(flushing == Flushing::InBlocks ? kFlushAt : 1) {
+    if (flushing == Flushing::InBlocks) buffer_.reserve(kFlushAt + 4096);
 }
 
 OutputFile::~OutputFile() {
@@ -28,13 +62,13 @@ OutputFile::~OutputFile() {
 void OutputFile::write_record(std::string_view text) {
     buffer_.append(text);
     buffer_.append("\r\n", 2);
-    if (buffer_.size() >= kFlushAt) flush();
+    if (buffer_.size() >= flushAt_) flush();
 }
 
 void OutputFile::write_records(std::string_view text) {
     if (text.size() < kFlushAt) {
         buffer_.append(text);
-        if (buffer_.size() >= kFlushAt) flush();
+        if (buffer_.size() >= flushAt_) flush();
         return;
     }
     flush();  // a large block goes to the file as it is, after what was buffered before it

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/private_mount.h"
 #include "support/real_day.h"
 #include "support/run_binary.h"
 #include "support/station_config.h"
@@ -193,7 +194,8 @@ TEST_F(DataFiles, AnOutputNamedLikeItsDataFileNeverReplacesIt) {
 }
 
 TEST_F(DataFiles, AnOutputThatCannotBeWrittenIsFatal) {
-    std::filesystem::create_symlink("/dev/full", dir.path("a.qdat"));
+    const auto fullDevice = testing::PrivateMount::full_device_over(dir.path("a.qdat"));
+    if (!fullDevice) GTEST_SKIP() << "no always-full device to write to: " << testing::PrivateMount::why_not();
     const RunResult result = run({{"a.dat", day(0, 3)}});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.errors, "skyflag: error 9 (cannot write file) in a.qdat\n");

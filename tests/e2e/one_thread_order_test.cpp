@@ -10,12 +10,14 @@
 #include <map>
 #include <sstream>
 
+#include "support/private_mount.h"
 #include "support/run_binary.h"
 
 namespace skyflag {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PrivateMount;
 using testing::RunResult;
 using testing::ScratchDir;
 
@@ -58,11 +60,10 @@ struct Station {
     std::vector<std::string> config;
     std::vector<std::pair<std::string, std::vector<std::string>>> files;
     std::string keyboard;
-    std::string fullOutput;  // an output that is a link to a device that is always full
+    std::string fullOutput;  // an output on which the device that is always full is mounted
 
     void write(const ScratchDir& dir) const {
         dir.write("skyflag.cnf", joined(config));
-        if (!fullOutput.empty()) fs::create_symlink("/dev/full", dir.path(fullOutput));
         std::string list;
         for (const auto& [name, lines] : files) {
             if (!lines.empty()) dir.write("data/" + name, joined(lines));
@@ -137,6 +138,13 @@ TEST_P(OneThreadOrder, GivesTheSameFilesConsoleAndEnd) {
     ScratchDir oneThread, bothCores;
     station.write(oneThread);
     station.write(bothCores);
+    std::vector<PrivateMount> fullDevices;
+    for (const ScratchDir* dir : {&oneThread, &bothCores}) {
+        if (station.fullOutput.empty()) break;
+        std::optional<PrivateMount> fullDevice = PrivateMount::full_device_over(dir->path(station.fullOutput));
+        if (!fullDevice) GTEST_SKIP() << "no always-full device to write to: " << PrivateMount::why_not();
+        fullDevices.push_back(std::move(*fullDevice));
+    }
     const RunResult expected = run_with_threads(oneThread, "1", station.keyboard);
     const RunResult result = run_with_threads(bothCores, "2", station.keyboard);
     EXPECT_EQ(result.status, expected.status);

@@ -1,19 +1,26 @@
-// Faults at the output side and what survives every early end of a run: an output that cannot be written ends the
-// run through the fatal path, never as a success; and after a fatal error, the operator's end or a failed check,
+// Faults at the output side and what survives every early end of a run: an output that cannot be written, or whose
+// name is a link, ends the run through the fatal path, never as a success; every output follows the umask; and after a fatal error, the operator's end or a failed check,
 // every output holds every complete line written before the end, exactly as a run over only the files before
 // the fault writes them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+
+#include "support/private_mount.h"
 #include "support/station_run.h"
 
 namespace skyflag {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PrivateMount;
 using testing::RealDay;
 using testing::RunResult;
+using testing::ScratchDir;
 using testing::StationConfig;
 using testing::StationRun;
 
@@ -108,46 +115,132 @@ TEST_F(EarlyEnd, FailedCheck) {
     EXPECT_EQ(outputs_of(faulty).size(), 2u);
 }
 
-// ---- Outputs that cannot be written: the name is a link to a device that is always full ----
+// ---- Every output the run writes, and the naming of per-file outputs that makes it ----
 
-struct WriteFault {
-    const char* name;    // the output that cannot be written
-    bool dated;          // per-file outputs named after the date of their first record
+struct Output {
+    const char* name;
+    bool dated;  // per-file outputs named after the date of their first record
 };
 
-void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Output& c, std::ostream* os) { *os << c.name; }
 
-class UnwritableOutput : public ::testing::TestWithParam<WriteFault> {};
+const Output kOutputs[] = {{"skyflag.asc", false},   {"SkyFlag.cnfread", false}, {"skyflag.all", false},
+                           {"a.qdat", false},        {"20160101.qdat", true},    {"tmp_date.asc", true}};
 
-TEST_P(UnwritableOutput, IsAFatalErrorAndTheOtherOutputsHoldCompleteLines) {
-    const WriteFault& c = GetParam();
-    StationRun faulty, reference;
-    for (StationRun* run : {&faulty, &reference}) {
-        run->config.lines[StationConfig::DyflgDnflg] = c.dated ? "1 1" : "1 0";
-    }
-    fs::create_symlink("/dev/full", faulty.dir.path(c.name));
-    const auto files = [](const StationRun& run) {
-        return std::vector<std::pair<std::string, std::string>>{{"a.dat", run.day(0, 1100)},
-                                                                {"b.dat", run.day(1100, 300)}};
-    };
-    const RunResult result = faulty.run(files(faulty));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.errors, std::string("skyflag: error 9 (cannot write file) in ") + c.name + "\n");
-    ASSERT_EQ(reference.run(files(reference)).status, 0);
-    for (const std::string& name : outputs_of(faulty)) {
-        expect_complete_lines_of(faulty.dir.read(name), reference.dir.read(name), name);
+std::string test_name(const Output& output) {
+    std::string name = output.name;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return "n" + name;
+}
+
+// A run of two data files, with per-file outputs named as `output` needs.
+RunResult run_two_files(StationRun& run, const Output& output) {
+    run.config.lines[StationConfig::DyflgDnflg] = output.dated ? "1 1" : "1 0";
+    return run.run({{"a.dat", run.day(0, 1100)}, {"b.dat", run.day(1100, 300)}});
+}
+
+// Every output of a sound run but the faulty one holds complete lines of it in `faulty`, or is not there.
+void expect_complete_outputs(const StationRun& faulty, const Output& output) {
+    StationRun reference;
+    ASSERT_EQ(run_two_files(reference, output).status, 0);
+    for (const std::string& name : outputs_of(reference)) {
+        if (name != output.name) expect_complete_lines_of(faulty.dir.read(name), reference.dir.read(name), name);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutput,
-                         ::testing::Values(WriteFault{"skyflag.asc", false}, WriteFault{"SkyFlag.cnfread", false},
-                                           WriteFault{"skyflag.all", false}, WriteFault{"a.qdat", false},
-                                           WriteFault{"20160101.qdat", true}, WriteFault{"tmp_date.asc", true}),
-                         [](const ::testing::TestParamInfo<WriteFault>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return "n" + name;
-                         });
+// ---- Outputs that cannot be written: the device that is always full mounted on the output's name ----
+
+class UnwritableOutput : public ::testing::TestWithParam<Output> {};
+
+TEST_P(UnwritableOutput, IsAFatalErrorAndTheOtherOutputsHoldCompleteLines) {
+    const Output& output = GetParam();
+    StationRun faulty;
+    const auto fullDevice = PrivateMount::full_device_over(faulty.dir.path(output.name));
+    if (!fullDevice) GTEST_SKIP() << "no always-full device to write to: " << PrivateMount::why_not();
+    const RunResult result = run_two_files(faulty, output);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, std::string("skyflag: error 9 (cannot write file) in ") + output.name + "\n");
+    expect_complete_outputs(faulty, output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutput, ::testing::ValuesIn(kOutputs),
+                         [](const ::testing::TestParamInfo<Output>& info) { return test_name(info.param); });
+
+// ---- Outputs are never written through a link: the run ends at the output's name, the file the link names
+// stays as it was (or is not made), and every other output holds complete lines ----
+
+enum class Link { SymbolicToAFileOutside, SymbolicToNoFileOutside, SymbolicToAFileInside, HardToAFileOutside };
+
+std::string link_name(Link link) {
+    switch (link) {
+        case Link::SymbolicToAFileOutside: return "SymbolicToAFileOutside";
+        case Link::SymbolicToNoFileOutside: return "SymbolicToNoFileOutside";
+        case Link::SymbolicToAFileInside: return "SymbolicToAFileInside";
+        case Link::HardToAFileOutside: break;
+    }
+    return "HardToAFileOutside";
+}
+
+void PrintTo(Link link, std::ostream* os) { *os << link_name(link); }
+
+class LinkedOutput : public ::testing::TestWithParam<std::tuple<Output, Link>> {};
+
+TEST_P(LinkedOutput, IsRefusedAndWhatItNamesStaysAsItWas) {
+    const auto& [output, link] = GetParam();
+    StationRun faulty;
+    ScratchDir outside;
+    const std::string kept = "a file of the user's\r\n";
+    outside.write("kept", kept);
+    faulty.dir.write("kept", kept);
+    const std::string name = faulty.dir.path(output.name);
+    switch (link) {
+        case Link::SymbolicToAFileOutside: fs::create_symlink(outside.path("kept"), name); break;
+        case Link::SymbolicToNoFileOutside: fs::create_symlink(outside.path("made"), name); break;
+        case Link::SymbolicToAFileInside: fs::create_symlink("kept", name); break;
+        case Link::HardToAFileOutside: fs::create_hard_link(outside.path("kept"), name); break;
+    }
+    const RunResult result = run_two_files(faulty, output);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.errors, std::string("skyflag: error 1 (cannot open file) in ") + output.name +
+                                 (link == Link::HardToAFileOutside ? ", a file with other names (hard links)"
+                                                                   : ", a symbolic link") +
+                                 ": outputs are never written through a link\n");
+    EXPECT_EQ(outside.read("kept"), kept);
+    EXPECT_EQ(faulty.dir.read("kept"), kept);
+    EXPECT_FALSE(outside.exists("made"));
+    EXPECT_EQ(fs::is_symlink(name), link != Link::HardToAFileOutside);
+    expect_complete_outputs(faulty, output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, LinkedOutput,
+    ::testing::Combine(::testing::ValuesIn(kOutputs),
+                       ::testing::Values(Link::SymbolicToAFileOutside, Link::SymbolicToNoFileOutside,
+                                         Link::SymbolicToAFileInside, Link::HardToAFileOutside)),
+    [](const ::testing::TestParamInfo<std::tuple<Output, Link>>& info) {
+        return test_name(std::get<0>(info.param)) + "_" + link_name(std::get<1>(info.param));
+    });
+
+// Every output is made with the permissions the umask leaves of read and write for all (0640 under 027).
+TEST(OutputPermissions, FollowTheUmask) {
+    for (const bool dated : {false, true}) {
+        StationRun run;
+        const mode_t before = umask(027);
+        const RunResult result = run_two_files(run, Output{"", dated});
+        umask(before);
+        ASSERT_EQ(result.status, 0);
+        std::vector<std::string> names = outputs_of(run);
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> every =
+            dated ? std::vector<std::string>{"20160101.qdat", "SkyFlag.cnfread", "skyflag.all", "skyflag.asc",
+                                             "tmp_date.asc"}
+                  : std::vector<std::string>{"SkyFlag.cnfread", "a.qdat", "b.qdat", "skyflag.all", "skyflag.asc"};
+        EXPECT_EQ(names, every);
+        for (const std::string& name : names) {
+            EXPECT_EQ(fs::status(run.dir.path(name)).permissions() & fs::perms::all, fs::perms{0640}) << name;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace skyflag

@@ -1,6 +1,7 @@
 // One run per working directory: while a run goes on (here: waiting at a date prompt), a second run started in
 // the same directory says so, names the directory and ends with status 1, leaving every file as it was; the
-// first run then ends as if alone. The lock goes with the process, however it ends.
+// first run then ends as if alone. The lock is the folder's: it holds when skyflag.cnf is replaced, and an import
+// into the folder takes it too. The lock goes with the process, however it ends.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,14 +21,22 @@ using testing::SpawnedRun;
 using testing::SpawnOptions;
 using testing::StationRun;
 
-// Every file of a folder, its content and the time it was last changed (in nanoseconds).
+const std::string kExampleDay = SKYFLAG_SOURCE_DIR "/examples/alamosa/data/slv16001.dat";
+
+// Every file of a folder, its content and the time it was last changed (in nanoseconds); an import's staging
+// folder, which the import goes on making, left out.
 std::map<std::string, std::pair<std::string, long long>> snapshot(const testing::ScratchDir& dir) {
     std::map<std::string, std::pair<std::string, long long>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
+    for (auto entry = fs::recursive_directory_iterator(dir.root()); entry != fs::recursive_directory_iterator();
+         ++entry) {
+        const std::string name = fs::relative(entry->path(), dir.root()).string();
+        if (name.starts_with(".skyflag.import-")) {
+            entry.disable_recursion_pending();
+            continue;
+        }
         struct stat status{};
-        stat(entry.path().c_str(), &status);
-        const std::string name = fs::relative(entry.path(), dir.root()).string();
-        files[name] = {entry.is_regular_file() ? dir.read(name) : "",
+        stat(entry->path().c_str(), &status);
+        files[name] = {entry->is_regular_file() ? dir.read(name) : "",
                        status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
     }
     return files;
@@ -54,18 +63,24 @@ protected:
         return run;
     }
 
+    // A second run, refused, has touched nothing.
+    void expect_refused_second_run() {
+        const auto before = snapshot(shared.dir);
+        const testing::RunResult second = testing::run_skyflag(shared.dir, "e\n");
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.console, "");
+        EXPECT_EQ(second.errors, "skyflag: another run is working in " + fs::canonical(shared.dir.root()).string() +
+                                     " (skyflag or skyflag-import holds the folder's lock); this run ends without "
+                                     "touching any file\n");
+        EXPECT_TRUE(snapshot(shared.dir) == before);
+    }
+
     StationRun shared;
 };
 
 TEST_F(RunLock, SecondRunInTheSameDirectoryTouchesNothing) {
     const auto first = start_first_run();
-    const auto before = snapshot(shared.dir);
-    const testing::RunResult second = testing::run_skyflag(shared.dir, "e\n");
-    EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.console, "");
-    EXPECT_EQ(second.errors, "skyflag: another run is working in " + fs::canonical(shared.dir.root()).string() +
-                                 " (its skyflag.cnf is locked); this run ends without touching any file\n");
-    EXPECT_TRUE(snapshot(shared.dir) == before);
+    expect_refused_second_run();
 
     first->type("e\n");
     EXPECT_EQ(first->wait().status, 1);
@@ -78,6 +93,49 @@ TEST_F(RunLock, SecondRunInTheSameDirectoryTouchesNothing) {
             EXPECT_TRUE(shared.dir.read(name) == alone.dir.read(name)) << name << " differs from a run alone";
         }
     }
+}
+
+// A configuration saved as editors save it (a new file renamed over the old one) leaves the folder locked.
+TEST_F(RunLock, HoldsWhenTheConfigurationIsReplaced) {
+    const auto first = start_first_run();
+    shared.dir.write("edited.cnf", shared.dir.read("skyflag.cnf"));
+    fs::rename(shared.dir.path("edited.cnf"), shared.dir.path("skyflag.cnf"));
+    expect_refused_second_run();
+}
+
+// An import into the folder of a run that goes on is refused, with the import's status for a working directory
+// it cannot write, and changes nothing.
+TEST_F(RunLock, ImportIntoTheFolderIsRefused) {
+    const auto first = start_first_run();
+    const auto before = snapshot(shared.dir);
+    const std::string folder = shared.dir.root().string();
+    const testing::RunResult import =
+        testing::run_program(SKYFLAG_IMPORT_BINARY, shared.dir, "", {"--force", "-o", folder, kExampleDay});
+    EXPECT_EQ(import.status, 2);
+    EXPECT_EQ(import.errors, "skyflag-import: " + folder + ": a run of skyflag or another import is working in it (it "
+                             "holds the folder's lock); nothing was changed: import again once it has ended\n");
+    EXPECT_TRUE(snapshot(shared.dir) == before);
+    expect_refused_second_run();
+}
+
+// While an import writes into the folder (here: waiting for its input, a named pipe that no one writes), no run
+// starts there.
+TEST_F(RunLock, ImportHoldsTheFolder) {
+    prepare(shared);
+    ASSERT_EQ(mkfifo(shared.dir.path("in.csv").c_str(), 0600), 0);
+    SpawnOptions options;
+    options.program = SKYFLAG_IMPORT_BINARY;
+    options.arguments = {"--force", "-o", ".", "in.csv"};
+    SpawnedRun import(shared.dir, options);
+    const auto staging = [&] {
+        for (const auto& entry : fs::directory_iterator(shared.dir.root())) {
+            if (entry.path().filename().string().starts_with(".skyflag.import-")) return true;
+        }
+        return false;
+    };
+    while (!staging() && !import.ended()) usleep(500);
+    ASSERT_FALSE(import.ended()) << import.errors();
+    expect_refused_second_run();
 }
 
 TEST_F(RunLock, GoesWithTheProcess) {
@@ -100,8 +158,8 @@ TEST_F(RunLock, HoldsOnlyItsOwnDirectory) {
     EXPECT_EQ(second.errors, "");
 }
 
-// In the place of skyflag.cnf, a folder or a named pipe holds nothing to lock, and must not hold the run up: the
-// run reports as when the configuration is missing.
+// A folder or a named pipe in the place of skyflag.cnf must not hold the run up: the run reports as when the
+// configuration is missing.
 class ConfigurationThatIsNoFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConfigurationThatIsNoFile, IsReportedAsOneThatCannotBeOpened) {

@@ -1,11 +1,14 @@
-// A file-size limit reached in the middle of a run (as a full disk would be): the first failed write is fatal
-// error 9 naming the file, that file is cut back to the last whole line it took, and every other output holds
-// complete lines only, the start of what a run without the limit writes. The limit is set for the run alone,
-// with SIGXFSZ left at its default, which would end the process if the run did not ignore it.
+// A file-size limit or a full disk reached in the middle of a run: the first failed write is fatal error 9 naming
+// the file, that file is cut back to the last whole line it took, and every other output holds complete lines
+// only, the start of what a run without the fault writes. The limit is set for the run alone, with SIGXFSZ left at
+// its default, which would end the process if the run did not ignore it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
+#include "support/private_mount.h"
 #include "support/spawned_run.h"
 #include "support/station_run.h"
 
@@ -13,6 +16,8 @@ namespace skyflag {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PrivateMount;
+using testing::ScratchDir;
 using testing::SpawnedRun;
 using testing::SpawnOptions;
 using testing::StationConfig;
@@ -88,6 +93,52 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"SummaryAtARowEnd", "skyflag.asc", "0 0", "0", 12, 10, 10, 0},
                       LimitCase{"SummaryInsideARow", "skyflag.asc", "0 0", "0", 12, 10, 12, 200}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// Every regular file of a folder: its name and content.
+std::map<std::string, std::string> files_in(const ScratchDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
+        const std::string name = fs::relative(entry.path(), dir.root()).string();
+        if (entry.is_regular_file()) files[name] = dir.read(name);
+    }
+    return files;
+}
+
+// The disk space a file of `size` bytes takes, in whole pages.
+std::size_t disk_space(std::size_t size) { return (size + 4095) / 4096 * 4096; }
+
+// A disk that fills up in the second data file: besides the complete lines of every output, the summary holds
+// the row of the first data file, finished before, as after an interruption.
+TEST(FullDisk, LeavesTheRowsOfTheDataFilesFinishedBefore) {
+    StationRun first, both;
+    for (StationRun* run : {&first, &both}) run->config.lines[StationConfig::DyflgDnflg] = "2 0";
+    const auto a = std::make_pair(std::string("a.dat"), first.day(0, 600));
+    const auto b = std::make_pair(std::string("b.dat"), first.day(600, 600));
+    ASSERT_EQ(first.run({a}).status, 0);
+    ASSERT_EQ(both.run({a, b}).status, 0);
+    const std::size_t secondFilesLines = both.dir.read("skyflag.all").size() - first.dir.read("skyflag.all").size() +
+                                         both.dir.read("b.qdat").size();
+    // The inputs and all that the run writes for the first data file, and half the lines of the second.
+    std::size_t space = disk_space(b.second.size()) + secondFilesLines / 2;
+    for (const auto& [name, text] : files_in(first.dir)) space += disk_space(text.size());
+    ScratchDir base;
+    const std::optional<PrivateMount> disk = PrivateMount::small_disk(base.path("disk"), space);
+    if (!disk) GTEST_SKIP() << "no small disk to fill: " << PrivateMount::why_not();
+    const ScratchDir work(base.path("disk"));
+    for (const char* input : {"skyflag.cnf", "skyflag.dir", "data"}) {
+        fs::copy(both.dir.path(input), work.path(input), fs::copy_options::recursive);
+    }
+
+    SpawnedRun run(work);
+    EXPECT_EQ(run.wait().status, 2);
+    EXPECT_TRUE(run.errors().starts_with("skyflag: error 9 (cannot write file) in ")) << run.errors();
+    EXPECT_EQ(work.read("skyflag.asc"), first.dir.read("skyflag.asc"));
+    for (const auto& [name, text] : files_in(work)) {
+        const std::string whole = both.dir.read(name);
+        EXPECT_TRUE(whole.compare(0, text.size(), text) == 0) << name << " is not the start of a sound run's";
+        EXPECT_TRUE(text.empty() || text.back() == '\n') << name << " ends inside a line";
+    }
+}
 
 }  // namespace
 }  // namespace skyflag

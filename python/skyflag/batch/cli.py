@@ -3,14 +3,15 @@
 import argparse
 import os
 import shutil
-import signal
 import sys
 from pathlib import Path
 
+from ..command import Command
 from . import batch
 from .engine import Engine, EngineMissing, check_engine
 
 USAGE_ERROR = 64
+COMMAND = Command("skyflag-batch", USAGE_ERROR)
 ENGINE_MISSING = 69
 FOLDER_ERROR = 2
 
@@ -22,16 +23,10 @@ the job log, network.csv (the rows of every directory's skyflag.asc with the exi
 (each directory that did not end with 0, its status and the last line of its standard error)."""
 
 EPILOG = """\
-exit status: 0 every directory ended with 0; 1 some did not (the others still ran) or their plots failed;
-2 SUMMARY_DIR cannot be written; 64 wrong arguments; 69 GNU parallel is missing; 128+N interrupted by signal N
+exit status: 0 every directory ended with 0; 1 some did not (the others still ran) or their plots failed, or a
+Python package is missing; 2 SUMMARY_DIR cannot be written; 64 wrong arguments; 69 GNU parallel is missing; 128+N interrupted by signal N
 (network.csv and failed.txt are written all the same; --resume finishes the batch, plots included when it was
 started with --plots). A WORKDIR without skyflag.cnf is skipped with a message."""
-
-
-class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        self.print_usage(sys.stderr)
-        self.exit(USAGE_ERROR, f"{self.prog}: {message}\n")
 
 
 def _count(text):
@@ -41,8 +36,7 @@ def _count(text):
 
 
 def _parser():
-    parser = _Parser(prog="skyflag-batch", description=DESCRIPTION, epilog=EPILOG,
-                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
     parser.add_argument("directories", nargs="*", metavar="WORKDIR", help="working directories of skyflag")
     parser.add_argument("-j", "--jobs", type=_count, metavar="N",
                         help="runs at once on each machine (default: one per CPU thread)")
@@ -139,10 +133,8 @@ def main(argv=None, programs_folder=None):
     """The command skyflag-batch; programs_folder: where it lies (by default the folder of the command run)."""
     if programs_folder is None:
         programs_folder = os.path.dirname(os.path.realpath(sys.argv[0]))
-    try:
-        return _main(argv, programs_folder)
-    except KeyboardInterrupt:  # outside the jobs, which hand SIGINT on to GNU parallel
-        return 128 + signal.SIGINT
+    # Ctrl-C outside the jobs (which hand SIGINT on to GNU parallel) ends it as interrupted.
+    return COMMAND.run(lambda arguments: _main(arguments, programs_folder), argv)
 
 
 def _main(argv, programs_folder):

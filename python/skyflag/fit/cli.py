@@ -2,14 +2,12 @@
 
 import argparse
 import os
-import sys
 
-INSTALL_HINT = ("skyflag-fit needs matplotlib and NumPy for the system Python (/usr/bin/python3): "
-                "apt-get install python3-matplotlib python3-numpy")
+from ..command import Command
 
-# Exit statuses; 3 to 5 are those of the input errors (workdirs).
-OK, MISSING_PACKAGE, BAD_ARGUMENTS, UNREADABLE, NO_RECORDS, MIXED = range(6)
-INTERRUPTED = 130
+# Exit statuses; 3 to 5 are those of the input errors (workdirs), 1 that of a missing Python module.
+OK, BAD_ARGUMENTS, UNREADABLE, NO_RECORDS, MIXED = 0, 2, 3, 4, 5
+COMMAND = Command("skyflag-fit", BAD_ARGUMENTS)
 
 DEFAULT_SHARE = 0.999
 DEFAULT_OUTPUT = "skyflag-fitted.cnf"
@@ -31,7 +29,7 @@ to WORKDIR/plots/fit/index.html of the first WORKDIR.
 EPILOG = """\
 exit status:
   0  the configuration and the fit page were written
-  1  a Python package is missing (matplotlib, NumPy)
+  1  a Python package is missing (matplotlib, NumPy, pandas)
   2  bad arguments
   3  a file or directory is missing or cannot be read, or the results cannot be written or drawn
   4  no records, or short records only (the fit needs the long ones)
@@ -39,13 +37,6 @@ exit status:
   130  interrupted (Ctrl-C)
 Nothing is written unless the status is 0.
 """
-
-
-class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        self.print_usage(sys.stderr)
-        print(f"{self.prog}: {message}", file=sys.stderr)
-        sys.exit(BAD_ARGUMENTS)
 
 
 def _share(text):
@@ -59,8 +50,7 @@ def _share(text):
 
 
 def _arguments(argv):
-    parser = _Parser(prog="skyflag-fit", description=DESCRIPTION, epilog=EPILOG,
-                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
     parser.add_argument("workdirs", nargs="+", metavar="WORKDIR", help="working directories of finished runs")
     parser.add_argument("--share", type=_share, default=DEFAULT_SHARE, metavar="Q",
                         help=f"share of the records inside each fitted limit (default {DEFAULT_SHARE})")
@@ -69,26 +59,16 @@ def _arguments(argv):
     return parser.parse_args(argv)
 
 
-def _fail(message, status):
-    print(f"skyflag-fit: {message}", file=sys.stderr)
-    return status
+_fail = COMMAND.fail
 
 
 def main(argv=None):
-    try:
-        return _main(argv)
-    except KeyboardInterrupt:
-        return _fail("interrupted", INTERRUPTED)
+    return COMMAND.run(_main, argv)
 
 
 def _main(argv):
     arguments = _arguments(argv)
-    try:
-        import matplotlib  # noqa: F401  (checked before anything is read)
-        import numpy  # noqa: F401
-    except ImportError:
-        print(INSTALL_HINT, file=sys.stderr)
-        return MISSING_PACKAGE
+    COMMAND.require("matplotlib", "numpy", "pandas")  # before anything is read
     for directory in arguments.workdirs:
         if not os.path.isdir(directory):
             return _fail(f"{directory}: no such directory", UNREADABLE)

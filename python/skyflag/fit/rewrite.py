@@ -6,8 +6,7 @@ over several lines, or with an empty value, is written as one line holding both 
 note. The note follows the row's last value, where the program skips the rest of the line.
 """
 
-import os
-import tempfile
+from ..atomic_write import atomic_write
 
 
 def _value_text(value, decimals):
@@ -73,13 +72,5 @@ def rewritten_lines(configuration, fits, share):
 
 def write_configuration(path, lines, line_end):
     """Writes the lines, each ended by line_end, whole or not at all."""
-    folder = os.path.dirname(os.path.abspath(path))
-    handle, temporary = tempfile.mkstemp(dir=folder, prefix=".skyflag-fit-")
-    try:
-        with os.fdopen(handle, "w", encoding="latin-1", newline="") as stream:
-            stream.write("".join(line + line_end for line in lines))
-        os.chmod(temporary, 0o644)
-        os.replace(temporary, path)
-    except BaseException:
-        os.unlink(temporary)
-        raise
+    with atomic_write(path) as staged, open(staged, "w", encoding="latin-1", newline="") as stream:
+        stream.write("".join(line + line_end for line in lines))

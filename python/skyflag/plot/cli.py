@@ -2,14 +2,13 @@
 
 import argparse
 import os
-import sys
 
-INSTALL_HINT = ("skyflag-plot needs matplotlib, NumPy and tqdm for the system Python (/usr/bin/python3): "
-                "apt-get install python3-matplotlib python3-numpy python3-tqdm")
+from ..command import INTERRUPTED, MISSING_MODULE, Command
 
 # Exit statuses.
-OK, MISSING_PACKAGE, BAD_ARGUMENTS, UNREADABLE, NOTHING_TO_PLOT, FIGURE_FAILED = range(6)
-INTERRUPTED = 130
+OK, BAD_ARGUMENTS, UNREADABLE, NOTHING_TO_PLOT, FIGURE_FAILED = 0, 2, 3, 4, 5
+MISSING_PACKAGE = MISSING_MODULE
+COMMAND = Command("skyflag-plot", BAD_ARGUMENTS)
 STATUS_WORDS = {MISSING_PACKAGE: "a Python package is missing", BAD_ARGUMENTS: "bad arguments",
                 UNREADABLE: "outputs missing or unreadable", NOTHING_TO_PLOT: "no records to plot",
                 FIGURE_FAILED: "a figure could not be drawn", INTERRUPTED: "interrupted"}
@@ -36,7 +35,7 @@ flagged minutes in their worst flag's colour, values under the mouse; drag to zo
 EPILOG = """\
 exit status:
   0  the report (or index) was written
-  1  a Python package is missing (matplotlib, NumPy, tqdm)
+  1  a Python package is missing (matplotlib, NumPy, pandas, tqdm)
   2  bad arguments
   3  a file or directory is missing or cannot be read, or the report cannot be written
   4  nothing to plot: no skyflag output files, or no records and no summary rows in them
@@ -49,13 +48,6 @@ examples:
   skyflag-plot --days 20160105,20160301-20160307 station1
   skyflag-plot -o all-stations stations/*/
 """
-
-
-class _Parser(argparse.ArgumentParser):
-    def error(self, message):
-        self.print_usage(sys.stderr)
-        print(f"{self.prog}: {message}", file=sys.stderr)
-        sys.exit(BAD_ARGUMENTS)
 
 
 def _days(text):
@@ -74,8 +66,7 @@ def _jobs(text):
 
 def _arguments(argv):
     from .selection import DaySelection
-    parser = _Parser(prog="skyflag-plot", description=DESCRIPTION, epilog=EPILOG,
-                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
     parser.add_argument("paths", nargs="*", metavar="FILE|DIR",
                         help="output files of a run (record files, skyflag.asc), or working directories")
     parser.add_argument("-o", "--output", metavar="OUT",
@@ -106,27 +97,16 @@ def _reason(error):
     return str(error)
 
 
-def _fail(message, status):
-    print(f"skyflag-plot: {message}", file=sys.stderr)
-    return status
+_fail = COMMAND.fail
 
 
 def main(argv=None):
-    try:
-        return _main(argv)
-    except KeyboardInterrupt:
-        return _fail("interrupted", INTERRUPTED)
+    return COMMAND.run(_main, argv)
 
 
 def _main(argv):
     parser, arguments = _arguments(argv)
-    try:
-        import matplotlib  # noqa: F401  (checked before anything draws)
-        import numpy  # noqa: F401
-        import tqdm  # noqa: F401
-    except ImportError:
-        print(INSTALL_HINT, file=sys.stderr)
-        return MISSING_PACKAGE
+    COMMAND.require("matplotlib", "numpy", "pandas", "tqdm")  # before anything draws
     paths = arguments.paths
     for path in paths:
         if not os.path.exists(path):
@@ -177,8 +157,8 @@ def _time_axis(settings, choice):
     if choice == "utc":
         return utc_axis(column)
     if longitude is None:
-        print("skyflag-plot: no longitude (xlong) in an echo log SkyFlag.cnfread beside the outputs: the time axis "
-              "is the Time column's", file=sys.stderr)
+        COMMAND.say("no longitude (xlong) in an echo log SkyFlag.cnfread beside the outputs: the time axis is the "
+                    "Time column's")
         return utc_axis(column)
     return solar_axis(longitude, times_are_utc)
 
@@ -197,20 +177,20 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
     if whole_run:
         paths, left_out = this_run(paths, settings)
         for path, reason in left_out:
-            print(f"skyflag-plot: left out {path}: {reason}", file=sys.stderr)
+            COMMAND.say(f"left out {path}: {reason}")
     if not paths:
         return _fail(f"no skyflag output files in {where} (looked for skyflag.all, *.q*, skyflag.asc)",
                      NOTHING_TO_PLOT)
     with bars.bytes("opening", sum(os.path.getsize(p) for p in paths)) as opened:
         outputs = load(paths, opened)
     for path, reason in outputs.skipped:
-        print(f"skyflag-plot: skipped {path}: {reason}", file=sys.stderr)
+        COMMAND.say(f"skipped {path}: {reason}")
     if outputs.records is not None and outputs.records.left_out:
-        print(f"skyflag-plot: left out {outputs.records.left_out} records whose date or time cannot be read or "
-              "names no calendar day", file=sys.stderr)
+        COMMAND.say(f"left out {outputs.records.left_out} records whose date or time cannot be read or names no "
+                    "calendar day")
     if outputs.unreadable:
         for path, reason in outputs.unreadable:
-            print(f"skyflag-plot: cannot read {path}: {reason}", file=sys.stderr)
+            COMMAND.say(f"cannot read {path}: {reason}")
         return UNREADABLE
     if not outputs.records and not any(len(s) for s in outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
@@ -220,9 +200,9 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
     except (OSError, UnevenLines) as error:
         return _fail(_reason(error), UNREADABLE)
     for date in run.chosen.unknown if run else ():
-        print(f"skyflag-plot: no records on {date}, asked for with --days", file=sys.stderr)
+        COMMAND.say(f"no records on {date}, asked for with --days")
     for task, error in failures:
-        print(f"skyflag-plot: could not draw {task}:\n{error}", file=sys.stderr)
+        COMMAND.say(f"could not draw {task}:\n{error}")
     if not arguments.quiet:
         print(f"Plots of {run.records if run else 0} records in {os.path.abspath(folder)}")
         print(f"Open {os.path.abspath(index)}")

@@ -57,7 +57,7 @@ def data_script(date):
 
 def copy_scripts(folder):
     """Copies dygraphs and the chart's script into the report; a source map named by dygraphs is not copied, so
-    its reference is dropped."""
+    its reference is dropped. Returns the names of the files written."""
     for name in ("dygraph.min.js", STYLE):
         try:
             with open(os.path.join(DYGRAPHS, name), encoding="utf-8") as stream:
@@ -68,6 +68,7 @@ def copy_scripts(folder):
         with open(os.path.join(folder, name), "w", encoding="utf-8") as stream:
             stream.write(text)
     shutil.copyfile(os.path.join(ASSETS, "day-chart.js"), os.path.join(folder, "day-chart.js"))
+    return ["dygraph.min.js", STYLE, "day-chart.js"]
 
 
 def _number_lists(columns):

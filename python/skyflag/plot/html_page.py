@@ -7,7 +7,10 @@ STYLE = """
 body { font-family: sans-serif; margin: 1.5em; color: #222; }
 nav { margin: 0.4em 0 1em; } nav a { margin-right: 1.2em; }
 img { border: 1px solid #ddd; margin: 0.3em 0 1.2em; }
-img.fit { max-width: 100%; }
+img.fit { max-width: 100%; height: auto; }
+.days { position: relative; display: inline-block; max-width: 100%; margin: 0.3em 0 1.2em; }
+.days img { display: block; max-width: 100%; height: auto; margin: 0; }
+.days .panel { position: absolute; }
 .table { overflow-x: auto; }
 table { border-collapse: collapse; font-size: 12px; }
 th, td { border: 1px solid #ccc; padding: 2px 5px; text-align: right; }
@@ -25,8 +28,8 @@ table.rates caption { text-align: left; font-size: 13px; padding: 2px 0; }
 .r3 { background: #fd8d3c; } .r4 { background: #e31a1c; color: #fff; } .r5 { background: #800026; color: #fff; }
 .na { background: #e4e4e4; }
 span.keyitem { white-space: nowrap; }
-.chart { display: flex; gap: 1em; align-items: flex-start; }
-#day-chart { flex: 1 1 auto; min-width: 0; height: 460px; }
+.chart { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
+#day-chart { flex: 1 1 30em; min-width: 0; height: 460px; }
 #day-chart-values { flex: 0 0 17em; font-size: 12px; }
 #day-chart-series { display: flex; flex-wrap: wrap; gap: 0.5em; font-size: 12px; margin-bottom: 1em; }
 #day-chart-series fieldset { border: 1px solid #ddd; }
@@ -36,6 +39,10 @@ span.keyitem { white-space: nowrap; }
 .swatch.dashed { border-top-style: dashed; }
 span.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 0.2em 0 0.8em; }
 """
+
+
+# Pages are laid out at the width of the device, so that a phone does not lay them out 980 pixels wide and shrink them.
+VIEWPORT = '<meta name="viewport" content="width=device-width, initial-scale=1">'
 
 
 def escape(text):
@@ -62,7 +69,7 @@ def nav(links):
 
 
 def write_page(path, title, parts):
-    text = "\n".join([f'<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>{escape(title)}</title>'
+    text = "\n".join([f'<!DOCTYPE html>\n<html><head><meta charset="utf-8">{VIEWPORT}<title>{escape(title)}</title>'
                       f'<style>{STYLE}</style></head><body>', f"<h1>{escape(title)}</h1>", *parts,
                       "</body></html>\n"])
     with open(path, "w", encoding="utf-8") as stream:

@@ -38,13 +38,17 @@ def _days_of(year, month):
     return [year * 10000 + month * 100 + day for day in range(1, calendar.monthrange(year, month)[1] + 1)]
 
 
-def _area(year, month, date, drawn):
-    """The clickable panel of a day drawn in full; for another day, a hint of how to draw it."""
-    coords = ",".join(map(str, month_figure.panel_box(year, month, to_date(date))))
+def _panel(year, month, date, drawn):
+    """Over a day's panel of the month's picture: the link to its full plots, or a hint of how to draw them. It is
+    placed in shares of the picture, so that it stays on its panel however wide the picture is shown."""
+    width, height = month_figure.figure_pixels(year, month)
+    left, top, right, bottom = month_figure.panel_box(year, month, to_date(date))
+    place = (f'style="left:{100 * left / width:.3f}%;top:{100 * top / height:.3f}%;'
+             f'width:{100 * (right - left) / width:.3f}%;height:{100 * (bottom - top) / height:.3f}%"')
     if drawn:
-        return (f'<area shape="rect" coords="{coords}" href="{href(day_page(date))}" alt="{escape(day_label(date))}" '
-                f'title="full plots of {escape(day_label(date))}">')
-    return f'<area shape="rect" coords="{coords}" alt="" title="no full plots: skyflag-plot --days {date} ...">'
+        return (f'<a class="panel" {place} href="{href(day_page(date))}" aria-label="{escape(day_label(date))}" '
+                f'title="full plots of {escape(day_label(date))}"></a>')
+    return f'<span class="panel" {place} title="no full plots: skyflag-plot --days {date} ..."></span>'
 
 
 def write_month_page(folder, station, months, year, month, rates, chosen):
@@ -54,13 +58,13 @@ def write_month_page(folder, station, months, year, month, rates, chosen):
     links.append((month_page(*before), f"◂ {calendar.month_abbr[before[1]]} {before[0]}") if before else None)
     links.append((month_page(*after), f"{calendar.month_abbr[after[1]]} {after[0]} ▸") if after else None)
     drawn = [d for d in chosen.dates if (d // 10000, d // 100 % 100) == (year, month)]
-    areas = "".join(_area(year, month, d, d in drawn) for d in _days_of(year, month))
+    panels = "".join(_panel(year, month, d, d in drawn) for d in _days_of(year, month))
     picture = month_picture(year, month)
     parts = [nav([l for l in links if l]),
              f'<p class="note">{escape(chosen.note)}'
              + (" Click a framed day for its full plots." if drawn else "") + "</p>",
-             f'<img src="{href(picture)}" usemap="#days" alt="the days of {calendar.month_name[month]} {year}">'
-             f'<map name="days">{areas}</map>']
+             f'<div class="days"><img src="{href(picture)}" alt="the days of {calendar.month_name[month]} {year}">'
+             f'{panels}</div>']
     if drawn:
         parts.append("<p>Full plots: " + " ".join(link(day_page(d), day_label(d)) for d in drawn) + "</p>")
     parts += ["<h2>Flag rates per test</h2>",

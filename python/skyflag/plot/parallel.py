@@ -16,6 +16,7 @@ from typing import Callable
 class Task:
     name: str  # what it draws, for messages
     run: Callable[[], None]
+    outputs: tuple = ()  # the names of the files it writes into the report's folder
 
 
 def core_count():

@@ -13,12 +13,13 @@ from .day_chart import copy_scripts, data_script, write_day_data
 from .daily import draw_longwave, draw_shortwave, has_longwave, has_shortwave
 from .flags import TEST_FLAGS, worst_categories
 from .heatmap import draw_heatmap
-from .navigation import day_pictures, month_picture, write_day_page, write_month_page
+from .navigation import INDEX, day_page, day_pictures, month_page, month_picture, write_day_page, write_month_page
 from .overview import gather
 from .parallel import Task, run_tasks
 from .ratios import draw_ratios
 from ..records import LONG_TITLES
 from .report import COUNTS_FILE, RATIOS_FILE, write_index
+from .report_files import replace_earlier
 from .selection import choose_days
 
 
@@ -92,28 +93,32 @@ def _record_tasks(records, folder, selection, axis, progress):
     rates, grid = overview.rates, overview.grid
     chosen = choose_days(selection, dict(zip(rates.days.tolist(), overview.flagged.tolist())))
     path = partial(os.path.join, folder)
-    tasks = [Task("ratio tests", partial(_draw_ratios, records, overview, path(RATIOS_FILE)))]
+    tasks = [Task("ratio tests", partial(_draw_ratios, records, overview, path(RATIOS_FILE)), (RATIOS_FILE,))]
     tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, records, axis, y, m, set(chosen.dates),
-                                                 path(month_picture(y, m)))) for y, m in rates.months()]
+                                                 path(month_picture(y, m))), (month_picture(y, m),))
+              for y, m in rates.months()]
     measured = tuple(q for q in carpets.QUANTITIES if overview.measured(q[0]))
     unmeasured = tuple(q[0] for q in carpets.QUANTITIES if q not in measured)
     for title in unmeasured:
         _remove(path(carpets.file_name(title)))  # no stale picture of an earlier report
     if grid.day_count:  # else no record has a time of day the grid can place
         tasks.append(Task("worst-flag carpet", partial(_drawn_and_freed, carpets.draw_flags, overview, axis,
-                                                       path(carpets.FLAGS_FILE))))
+                                                       path(carpets.FLAGS_FILE)), (carpets.FLAGS_FILE,)))
         tasks += [Task(f"{title} carpet", partial(_drawn_and_freed, carpets.draw_quantity, overview, axis, title,
-                                                  caption, colours, sun, path(carpets.file_name(title))))
+                                                  caption, colours, sun, path(carpets.file_name(title))),
+                       (carpets.file_name(title),))
                   for title, caption, colours, sun in measured]
-    tasks += [Task(f"day {d}", partial(_draw_day, records, d, axis, folder)) for d in chosen.dates]
+    tasks += [Task(f"day {d}", partial(_draw_day, records, d, axis, folder),
+                   (data_script(d), *day_pictures(d).values())) for d in chosen.dates]
     run = RunReport(overview.records, int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
                     tuple(q[0] for q in measured) if grid.day_count else None, unmeasured, axis)
     return run, tasks
 
 
 def draw_report(outputs, folder, station, selection, axis, workers, bars, left_out=()):
-    """Draws the report of a run's outputs into folder. bars: a Bars for the progress. Returns (path of
-    index.html, RunReport or None without records, [(task, error)] of the figures that failed)."""
+    """Draws the report of a run's outputs into folder, and removes the files of the report before in that folder
+    that this one does not write (report_files). bars: a Bars for the progress. Returns (path of index.html,
+    RunReport or None without records, [(task, error)] of the figures that failed)."""
     os.makedirs(folder, exist_ok=True)
     run, tasks = None, []
     if outputs.records:
@@ -121,16 +126,21 @@ def draw_report(outputs, folder, station, selection, axis, workers, bars, left_o
             run, tasks = _record_tasks(outputs.records, folder, selection, axis, read)
     if any(len(s) for s in outputs.summaries):
         tasks.insert(1, Task("flag counts", partial(draw_heatmap, outputs.summaries, os.path.join(folder, COUNTS_FILE),
-                                                    "Flag counts by data file and test")))
+                                                    "Flag counts by data file and test"), (COUNTS_FILE,)))
     with bars.count("drawing", len(tasks), "figure") as drawn:
         failures = run_tasks(tasks, workers, drawn)
+    failed = {name for name, _ in failures}
+    written = [name for task in tasks if task.name not in failed for name in task.outputs]
     if run is not None:
         if run.chosen.dates:
-            copy_scripts(folder)
+            written += copy_scripts(folder)
         for y, m in run.months:
             write_month_page(folder, station, run.months, y, m, run.rates, run.chosen)
+            written.append(month_page(y, m))
         for date in run.chosen.dates:
             write_day_page(folder, station, date, run.chosen.dates)
+            written.append(day_page(date))
     index = write_index(folder, station, run, outputs.summaries, outputs.record_paths + outputs.summary_paths,
                         left_out)
+    replace_earlier(folder, [INDEX] + [n for n in written if os.path.exists(os.path.join(folder, n))])
     return index, run, failures

@@ -12,13 +12,14 @@ from ..records import LONG_TITLES, DaySpans
 
 
 class RecordTable:
-    def __init__(self, files, file_numbers, rows, columns, left_out=0):
+    def __init__(self, files, file_numbers, rows, columns, left_out=0, repeated=0):
         self._files = files  # RecordFile per file number
         self._file_numbers = file_numbers  # per record: the file it is read from
         self._rows = rows  # per record: its row in that file
         self._columns = columns  # title -> float array, NaN where missing (the columns read so far)
         self._extras = {}
         self.left_out = left_out  # records of the files that are not in the table: no date and time of a moment
+        self.repeated = repeated  # records left out as an earlier record of their file has their date and time
 
     def __len__(self):
         return len(self._rows)
@@ -110,10 +111,12 @@ class RunRecords:
         file_numbers, rows, dates = file_numbers[order], rows[order], dates[order]
         read = RecordTable(self._files, file_numbers, rows, {"Date": dates})  # a span has one Date
         read.load(["Time"], progress)
-        times = read["Time"]
-        _, chosen = np.unique(dates * 10000 + times, return_index=True)  # in time order
+        moments = dates * 10000 + read["Time"]
+        _, chosen = np.unique(moments, return_index=True)  # in time order
+        in_its_file = len(np.unique(np.stack((file_numbers, moments)), axis=1)[0])
         return RecordTable(self._files, file_numbers[chosen], rows[chosen],
-                           {"Date": dates[chosen], "Time": times[chosen]}, left_out=self.left_out)
+                           {"Date": dates[chosen], "Time": read["Time"][chosen]}, left_out=self.left_out,
+                           repeated=len(rows) - in_its_file)
 
 
 def _names_a_day(dates):

@@ -54,10 +54,16 @@ def test_every_day_is_at_most_two_clicks_from_the_index(month_report):
     assert {f"day-{d}.html" for d in ASKED_DAYS} <= one_click | two_clicks
     assert sorted(p.name for p in month_report.glob("day-*.html")) == [f"day-{d}.html" for d in ASKED_DAYS]
     month_page = (month_report / "month-201601.html").read_text()
-    areas = re.findall(r'<area shape="rect" coords="(\d+),(\d+),(\d+),(\d+)" href="([^"]+)"', month_page)
-    assert [a[4] for a in areas] == [f"day-{d}.html" for d in ASKED_DAYS]
+    panels = re.findall(r'<a class="panel" style="left:([\d.]+)%;top:([\d.]+)%;width:([\d.]+)%;height:([\d.]+)%" '
+                        r'href="([^"]+)"', month_page)
+    assert [p[4] for p in panels] == [f"day-{d}.html" for d in ASKED_DAYS]
     width, height = month.figure_pixels(2016, 1)
-    assert all(0 <= int(a[0]) < int(a[2]) <= width and 0 <= int(a[1]) < int(a[3]) <= height for a in areas)
+    for left, top, wide, high, page in panels:  # on the panel of its day, in shares of the picture
+        date = datetime.date(2016, 1, int(page[10:12]))
+        box = month.panel_box(2016, 1, date)
+        expected = (100 * box[0] / width, 100 * box[1] / height, 100 * (box[2] - box[0]) / width,
+                    100 * (box[3] - box[1]) / height)
+        np.testing.assert_allclose([float(left), float(top), float(wide), float(high)], expected, atol=1e-3)
 
 
 def test_the_worst_flag_carpet_shows_each_record_in_its_own_pixels(month_report, generated_month):
@@ -193,3 +199,26 @@ def test_the_report_reads_only_the_outputs_of_the_last_run_and_names_the_others(
     index = (work / "plots" / "index.html").read_text()
     assert "Read from: <code>./slv16001.qdat</code>, <code>./skyflag.asc</code>" in index
     assert "Left out, not written by the last run" in index and "<code>./20160101.qdat</code>" in index
+
+
+def test_a_report_drawn_again_leaves_only_its_own_files_and_every_file_it_did_not_write(generated_station, tmp_path):
+    station = generated_station(tmp_path / "station", 40)  # January and nine days of February
+    assert run_plot_tool("--quiet", "--days", "20160105,20160205", cwd=station).returncode == 0
+    report = station / "plots"
+    (report / "fit").mkdir()
+    (report / "fit" / "index.html").write_text("the fit page")
+    (report / "notes.txt").write_text("a user's own file")
+    earlier = {p.name for p in report.iterdir()}
+    assert {"month-201602.html", "month-201602.png", "day-20160205.html"} <= earlier
+    for name in ("skyflag.all", "skyflag.asc", "station.qdat"):
+        (station / name).unlink()  # a run of January only
+    (station / "data" / "station.dat").write_text(
+        "".join((station / "data" / "station.dat").read_text().splitlines(keepends=True)[:2 + 31 * 1440]))
+    subprocess.run([str(skyflag_program())], cwd=station, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   check=True)
+    assert run_plot_tool("--quiet", "--days", "20160105", cwd=station).returncode == 0
+    gone = earlier - {p.name for p in report.iterdir()}
+    assert gone == {"month-201602.html", "month-201602.png", "day-20160205.html", "day-20160205-data.js",
+                    "day-20160205-shortwave.png", "day-20160205-longwave.png"}
+    assert (report / "fit" / "index.html").read_text() == "the fit page"
+    assert (report / "notes.txt").exists()

@@ -45,6 +45,11 @@
     return ticks;
   }
 
+  var rightShown = false;  // a series of the right axis is shown
+  function rightLabel(value) {
+    return rightShown ? String(Math.round(value * 1000) / 1000) : "";
+  }
+
   var labels = ["time"].concat(day.series.map(function (s) { return s.name; }));
   var seriesOptions = {};
   day.series.forEach(function (s) {
@@ -89,7 +94,8 @@
     dateWindow: [0, 24],
     axes: {
       x: {valueFormatter: moment, ticker: ticker, axisLabelFormatter: clock},
-      y2: {independentTicks: true, drawGrid: false, drawAxis: false}
+      y2: {independentTicks: true, drawGrid: false, drawAxis: true, axisLabelFormatter: rightLabel,
+           axisLineColor: "transparent"}
     },
     underlayCallback: underlay
   });
@@ -97,12 +103,14 @@
   // A double-click resets the zoom to the whole day, not to the span of its records.
   chartDiv.addEventListener("dblclick", function () { chart.updateOptions({dateWindow: [0, 24]}); });
 
-  // The right axis is drawn while a series on it is shown.
+  // The right axis shows its numbers while a series on it is shown. Its room is kept while none is, so that the
+  // plot area never changes width: dygraphs clips its drawing to the plot area it was first given, and a narrower
+  // one would leave the old curves in the strip beside it.
   function showSeries(index, shown) {
     chart.setVisibility(index, shown);
-    var right = day.series.some(function (s, i) { return s.axis === "y2" && chart.visibility()[i]; });
-    chart.updateOptions({y2label: right ? "temperature (K) and others" : null, axes: {y2: {drawAxis: right}}});
-    chart.resize();  // the plot area makes room for the right axis, or takes it back
+    rightShown = day.series.some(function (s, i) { return s.axis === "y2" && chart.visibility()[i]; });
+    chart.updateOptions({y2label: rightShown ? "temperature (K) and others" : null,
+                         axes: {y2: {axisLineColor: rightShown ? "black" : "transparent"}}});
   }
 
   // A check box per series, in groups: quantities, temperatures, limits.

@@ -1,8 +1,10 @@
 """The QC report in a real browser: every page of the reports of the bundled example and of a generated two-month
 station opened in headless Chromium at 1280x800, with no console error, every picture loaded, no horizontal
-scrolling, every link leading to a page or picture of the report, and a day chart that draws its series and zooms.
-Screenshots of an index, a month page and a day page are kept in SKYFLAG_SCREENSHOTS (default
-build/report-screenshots) for people to look at."""
+scrolling, every link leading to a page or picture of the report, and a day chart that draws its series and zooms;
+and again as on a phone 390 pixels wide, where every page lays out at that width without scrolling sideways and a
+day's panel of the month picture leads to its page. Screenshots of an index, a month page and a day page (and of a
+month and a day page on the phone) are kept in SKYFLAG_SCREENSHOTS (default build/report-screenshots) for people to
+look at."""
 
 import os
 import shutil
@@ -16,6 +18,7 @@ from conftest import SOURCE, run_plot_tool
 
 CHROMIUM, DRIVER = Path("/usr/bin/chromium"), Path("/usr/bin/chromedriver")
 WIDTH, HEIGHT = 1280, 800
+PHONE_WIDTH, PHONE_HEIGHT = 390, 844
 SCREENSHOTS = Path(os.environ.get("SKYFLAG_SCREENSHOTS") or SOURCE / "build" / "report-screenshots")
 
 if not (CHROMIUM.exists() and DRIVER.exists()):
@@ -27,8 +30,9 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 
-@pytest.fixture(scope="module")
-def browser():
+def _chromium(phone=False):
+    """Headless Chromium at 1280x800, or as a phone of 390 pixels (which lays a page without a viewport meta tag out
+    at 980)."""
     profile = tempfile.mkdtemp(prefix="skyflag-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = str(CHROMIUM)
@@ -37,8 +41,27 @@ def browser():
                    f"--user-data-dir={profile}", f"--window-size={WIDTH},{HEIGHT}", "--hide-scrollbars"):
         options.add_argument(switch)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    if phone:
+        options.add_experimental_option("mobileEmulation", {
+            "deviceMetrics": {"width": PHONE_WIDTH, "height": PHONE_HEIGHT, "pixelRatio": 1.0, "touch": True},
+            "userAgent": "Mozilla/5.0 (Linux; Android 14) Mobile"})
     driver = webdriver.Chrome(service=Service(executable_path=str(DRIVER)), options=options)
-    driver.set_window_size(WIDTH, HEIGHT)
+    if not phone:
+        driver.set_window_size(WIDTH, HEIGHT)
+    return driver, profile
+
+
+@pytest.fixture(scope="module")
+def browser():
+    driver, profile = _chromium()
+    yield driver
+    driver.quit()
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+@pytest.fixture(scope="module")
+def phone():
+    driver, profile = _chromium(phone=True)
     yield driver
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)
@@ -57,7 +80,7 @@ def drawn_report(work, days):
 
 def links_of(driver):
     return driver.execute_script(
-        "return Array.from(document.querySelectorAll('a[href], area[href]'), a => a.href)"
+        "return Array.from(document.querySelectorAll('a[href]'), a => a.href)"
         ".concat(Array.from(document.querySelectorAll('img'), i => i.src))")
 
 
@@ -118,8 +141,37 @@ def check_day_chart(driver, page):
         before = driver.execute_script(f"return window.skyflagDayChart.visibility()[{index}]")
         box.click()
         assert driver.execute_script(f"return window.skyflagDayChart.visibility()[{index}]") != before
+    # With the right axis shown, nothing is drawn right of the plot area (no curves left from before), on the
+    # canvas of the curves (dygraphs' hidden_) nor on that of the mouse's marks.
+    painted = driver.execute_script(
+        "const c = window.skyflagDayChart, a = c.getArea(), x = Math.ceil(a.x + a.w) + 2; let count = 0;"
+        "for (const canvas of [c.hidden_, c.canvas_]) {"
+        "  if (canvas.width <= x) continue;"
+        "  const pixels = canvas.getContext('2d').getImageData(x, 0, canvas.width - x, canvas.height).data;"
+        "  for (let i = 3; i < pixels.length; i += 4) count += pixels[i] > 0;"
+        "} return count")
+    assert painted == 0, f"{page.name}: {painted} pixels drawn right of the plot area"
     errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
     assert not errors, f"{page.name}: console errors after zooming and choosing series {errors}"
+
+
+def check_on_a_phone(driver, pages):
+    """Every page lays out at the phone's width without scrolling sideways; a click on a drawn day's panel of a month
+    picture opens the day's page."""
+    for page in sorted(pages):
+        driver.get(page.as_uri())
+        width, overflow = driver.execute_script(
+            "return [window.innerWidth, document.documentElement.scrollWidth - window.innerWidth]")
+        assert (width, overflow) == (PHONE_WIDTH, 0), f"{page.name}: laid out {width} pixels wide, {overflow} more"
+    month = next(p for p in sorted(pages) if p.name.startswith("month-") and "href=\"day-" in p.read_text())
+    driver.get(month.as_uri())
+    panel = driver.find_element(By.CSS_SELECTOR, ".days a.panel")
+    target = panel.get_attribute("href")
+    driver.execute_script("arguments[0].scrollIntoView()", panel)
+    box = driver.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", panel)
+    assert box[0] > 10 and box[1] > 10, f"{month.name}: a day's panel of {box} pixels"
+    ActionChains(driver).move_to_element(panel).click().perform()
+    assert driver.current_url == target
 
 
 def screenshot(driver, page, name):
@@ -133,7 +185,8 @@ def screenshot(driver, page, name):
 
 
 @pytest.mark.parametrize("station", ["example", "two months"])
-def test_every_page_of_the_report_opens_cleanly_and_the_day_chart_zooms(browser, station, example_run, request):
+def test_every_page_of_the_report_opens_cleanly_and_the_day_chart_zooms(browser, phone, station, example_run,
+                                                                         request):
     work = example_run if station == "example" else request.getfixturevalue("two_months")
     report = drawn_report(work, "flagged" if station == "example" else "2016-01-31,20160201")
     pages = every_page(browser, report)
@@ -143,6 +196,10 @@ def test_every_page_of_the_report_opens_cleanly_and_the_day_chart_zooms(browser,
     assert "index.html" in names and days and months
     assert names == {p.name for p in report.glob("*.html")}, "pages not reached from the index"
     check_day_chart(browser, days[0])
+    check_on_a_phone(phone, pages)
     if station == "two months":
         for page, name in ((report / "index.html", "index.png"), (months[-1], "month.png"), (days[0], "day.png")):
             screenshot(browser, page, name)
+        for page, name in ((months[-1], "phone-month.png"), (days[0], "phone-day.png")):
+            phone.get(page.as_uri())
+            phone.save_screenshot(str(SCREENSHOTS / name))
