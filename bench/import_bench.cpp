@@ -71,7 +71,7 @@ std::string pangaea_table() {
 void BM_ImportPangaeaRows(benchmark::State& state) {
     const ScratchFile file(pangaea_table());
     for (auto _ : state) {
-        LineReader in(file.path());
+        TextFile in(file.path());
         const TableLayout layout = read_table_header(in, {}, std::nullopt);
         std::vector<Quantity> columns;
         for (int a = 1; a <= kQuantityCount; ++a) {
@@ -93,7 +93,7 @@ void BM_ImportBsrnMonth(benchmark::State& state) {
     const ScratchFile file(month.text());
     BsrnReader reader;
     for (auto _ : state) {
-        LineReader in(file.path());
+        TextFile in(file.path());
         NullFileSink sink(BsrnReader::columns());
         reader.convert(in, sink);
     }

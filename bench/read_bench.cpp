@@ -1,10 +1,16 @@
-// Reading numbers: one line set of the real Alamosa day (6 whole numbers and 42 reals) read free-form.
+// Reading data files: the lines of a file of records, and one line set of the real Alamosa day (6 whole numbers and
+// 42 reals) read free-form.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "textio/free_form_read.h"
+#include "textio/input_file.h"
 
 namespace {
 
@@ -38,5 +44,28 @@ void BM_ReadLineSetOf48Numbers(benchmark::State& state) {
         benchmark::Counter(48.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadLineSetOf48Numbers);
+
+// A month of the record above (44,640 lines, 13 MB) in a file, its lines ended by a line feed (argument 0) or by a
+// carriage return alone (1), read line by line as the run reads a data file.
+void BM_ReadLinesOfAMonth(benchmark::State& state) {
+    char path[] = "/tmp/skyflag-read-bench-XXXXXX";
+    close(mkstemp(path));
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string line = kRecord + (state.range(0) == 0 ? "\n" : "\r");
+        for (int i = 0; i < 44640; ++i) out << line;
+    }
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        auto file = skyflag::InputFile::open(path);
+        std::string_view line;
+        while (file->next_line(line)) ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    std::remove(path);
+    state.counters["ns_per_line"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadLinesOfAMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,19 +2,15 @@
 
 #include <cmath>
 
+#include "core/calendar.h"
 #include "core/wrapping_int.h"
 
 namespace skyflag {
 
 namespace {
 
-constexpr int32_t kFirstDate = 19000000;
-constexpr int32_t kLastDate = 21000000;
-
-int32_t month_length(int32_t month, int32_t february) {
-    constexpr int32_t kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2) return february;
-    return month >= 1 && month <= 12 ? kLengths[month - 1] : 31;  // month 13 of a day past December
+int32_t month_length(int32_t year, int32_t month) {
+    return month >= 1 && month <= 12 ? days_in_month(year, month) : 31;  // month 13 of a day past December
 }
 
 int32_t compose_date(int32_t year, int32_t month, int32_t day) {
@@ -49,7 +45,7 @@ void set_time(MeasurementRecord& r, int32_t minutesOfDay) {
 void step_to_next_day(MeasurementRecord& r, int32_t minutesOfDay) {
     set_time(r, wrap_sub(minutesOfDay, 1440));
     r.day = wrap_add(r.day, 1);
-    if (r.day > month_length(r.month, february_length(r.year))) {
+    if (r.day > month_length(r.year, r.month)) {
         r.day = 1;
         r.month = wrap_add(r.month, 1);
         if (r.month > 12) {
@@ -62,18 +58,11 @@ void step_to_next_day(MeasurementRecord& r, int32_t minutesOfDay) {
 
 }  // namespace
 
-int32_t february_length(int32_t year) {
-    if (year % 4 != 0) return 28;
-    if (year % 400 == 0) return 29;
-    return year % 100 == 0 ? 28 : 29;
-}
-
 int32_t date_from_day_of_year(int32_t year, int32_t dayOfYear) {
-    const int32_t february = february_length(year);
     int32_t n = dayOfYear;
     for (int32_t month = 1; month <= 12; ++month) {
-        n = wrap_sub(n, month_length(month, february));
-        if (n <= 0) return compose_date(year, month, n + month_length(month, february));
+        n = wrap_sub(n, month_length(year, month));
+        if (n <= 0) return compose_date(year, month, n + month_length(year, month));
     }
     return compose_date(year, 13, n);
 }

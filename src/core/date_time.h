@@ -10,6 +10,12 @@ namespace skyflag {
 
 enum class Decoded { Accepted, OutOfRange, InvalidLayout };
 
+// The dates a record may hold, yyyymmdd: from 1900 to 2099.
+inline constexpr int32_t kFirstDate = 19000000;
+inline constexpr int32_t kLastDate = 21000000;
+inline constexpr int kFirstYear = kFirstDate / 10000;
+inline constexpr int kLastYear = kLastDate / 10000 - 1;
+
 // The date and time of the last accepted record, against which the next one is put in order (never reset
 // between data files).
 struct RecordClock {
@@ -30,7 +36,5 @@ bool accept_in_order(const MeasurementRecord& record, RecordClock& clock);
 
 // yyyymmdd of day `dayOfYear` of `year`; a day past December gives month 13.
 int32_t date_from_day_of_year(int32_t year, int32_t dayOfYear);
-
-int32_t february_length(int32_t year);
 
 }  // namespace skyflag

@@ -40,7 +40,14 @@ ConversionRun::ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::sp
                              StopRequest stop)
     : workdir_(workdir), timeline_(timeline), stop_(stop), columns_(columns.begin(), columns.end()) {}
 
-void ConversionRun::convert(const std::string& input, const std::function<void(LineReader&, RowSink&)>& reader) {
+void ConversionRun::convert_text(const std::string& input, const std::function<void(TextFile&, RowSink&)>& reader) {
+    convert_file(input, [&](RowSink& sink) {
+        TextFile in(input, stop_);
+        read_checked(in, [&] { reader(in, sink); });
+    });
+}
+
+void ConversionRun::convert_file(const std::string& input, const std::function<void(RowSink&)>& reader) {
     const std::string name = converted_file_name(input);
     const auto same = std::find(names_.begin(), names_.end(), name);
     if (same != names_.end()) {
@@ -51,10 +58,9 @@ void ConversionRun::convert(const std::string& input, const std::function<void(L
     if (fs::equivalent(input, workdir_.final_path("data/" + name), ec)) {
         refuse_input(input, 0, "its converted file data/" + name + " would replace it: import into another working directory");
     }
-    LineReader in(input, stop_);
     ConvertedFile out(workdir_.staged("data/" + name), columns_);
     ConvertingSink sink(out, timeline_, input);
-    reader(in, sink);
+    reader(sink);
     out.close();
     names_.push_back(name);
     inputs_.push_back(input);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "import/line_reader.h"
 #include "import/quantity.h"
 #include "import/row_sink.h"
 #include "import/staged_workdir.h"
+#include "import/text_file.h"
 #include "import/timeline.h"
 #include "textio/stop_signals.h"
 
@@ -22,9 +22,12 @@ public:
     // Reads only while the stop request is not made (ImportInterrupted).
     ConversionRun(StagedWorkdir& workdir, Timeline& timeline, std::span<const Quantity> columns, StopRequest stop);
 
-    // Reads `input` with `reader`, which hands its rows to the sink. Refuses (ImportError, BadInput) two inputs of
-    // one converted name and a converted file that would replace its input.
-    void convert(const std::string& input, const std::function<void(LineReader&, RowSink&)>& reader);
+    // Reads the text file `input` with `reader`, which hands its rows to the sink; a refusal of garbled text of a
+    // compressed file follows the refusal of its gzip data (read_checked). Refuses (ImportError, BadInput) two
+    // inputs of one converted name and a converted file that would replace its input.
+    void convert_text(const std::string& input, const std::function<void(TextFile&, RowSink&)>& reader);
+    // The same for a file that `reader` opens itself (a netCDF file, read through its library).
+    void convert_file(const std::string& input, const std::function<void(RowSink&)>& reader);
 
     // The converted files' names, in the order of conversion (the file list).
     const std::vector<std::string>& names() const { return names_; }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "import/quantity.h"
-#include "import/utc_minute.h"
+#include "core/calendar.h"
 #include "textio/output_file.h"
 
 namespace skyflag {

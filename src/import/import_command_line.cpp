@@ -10,7 +10,7 @@ namespace skyflag {
 
 const char* const kImportUsage =
     "usage: skyflag-import [--format bsrn|table|surfrad|srml|netcdf] [--site LAT,LON[,ELEV]] [--column QUANTITY=NAME]... "
-    "[--utc-offset HOURS] "
+    "[--utc-offset HOURS] [--short-header] "
     "[--force] -o WORKDIR FILE...";
 
 namespace {
@@ -81,6 +81,8 @@ ImportCommand ArgumentReader::read() {
             return command;
         } else if (a == "--force") {
             r.force = true;
+        } else if (a == "--short-header") {
+            r.shortHeader = true;
         } else if (a.rfind("-o", 0) == 0 && a.rfind("--", 0) != 0) {
             r.workdir = value_of("-o", a, i);
             haveWorkdir = true;
@@ -124,7 +126,8 @@ order):
   table    tables with a header row and an ISO 8601 time column, or local standard time in a date and a clock
            column or year, day of year and clock columns (MIDC): PANGAEA exports (tab-separated, coordinates in
            the /* ... */ metadata), CSV files (comma or semicolon), plain or .gz
-  surfrad  SURFRAD, NOAA baseline-station and SOLRAD daily files, listed where they are
+  surfrad  SURFRAD, NOAA baseline-station and SOLRAD daily files, listed where they are (converted where
+           one holds a value skyflag does not read, such as nan)
   netcdf   ARM radiometer files (SIRS, BRS; netCDF, .cdf or .nc): base_time + time_offset, lat, lon, alt
   srml     University of Oregon SRML day files (local standard time; need --site and --utc-offset)
 
@@ -148,6 +151,8 @@ Options:
     help += R"(
   --utc-offset HOURS      a table's local standard time lies HOURS east of UTC (-7 for MST); needed where the
                           clock column's name (MST, CST, EST, PST, ...) gives no time zone, and for SRML
+  --short-header          a table's header names only the first cells of every row (as MIDC's raw files' may);
+                          the cells after them are not read (without it, a row with more cells is refused)
   --force                 write into a WORKDIR that holds other files (only the files written are replaced)
   -h, --help              this help
   --version               the version

@@ -5,9 +5,18 @@
 
 #include "import/configuration_file.h"
 #include "import/default_settings.h"
+#include "import/bsrn/bsrn_import.h"
 #include "import/format_import.h"
 #include "import/import_error.h"
+#include "import/netcdf/netcdf_import.h"
+#include "import/netcdf/netcdf_signature.h"
+#include "import/srml/srml_file.h"
+#include "import/srml/srml_import.h"
 #include "import/staged_workdir.h"
+#include "import/surfrad/surfrad_file.h"
+#include "import/surfrad/surfrad_import.h"
+#include "import/table/table_import.h"
+#include "import/text_file.h"
 #include "import/timeline.h"
 #include "textio/number_format.h"
 #include "textio/output_file.h"
@@ -21,6 +30,29 @@ namespace {
 constexpr std::size_t kLongestDirectory = 190;
 constexpr std::size_t kLongestEntry = 80;
 // The lowest default pressure the configuration checks accept.
+
+// Refuses (ImportError, BadInput) an input file that cannot be read or holds nothing, whatever its format.
+void refuse_empty_files(const std::vector<std::string>& files, StopRequest stop) {
+    for (const std::string& file : files) {
+        TextFile in(file, stop);
+        if (in.empty()) refuse_input(file, 0, in.compressed() ? "empty file: its gzip data hold nothing" : "empty file");
+    }
+}
+
+// The format of a file by its content: a netCDF file by its signature (gzip-compressed too); a BSRN
+// station-to-archive file starts with *U0001 or *C0001; a SURFRAD daily file has a station line second; an SRML
+// day file a first line of tab-separated whole numbers (station, year, element codes); anything else is read as a
+// table. Refuses (ImportError, BadInput) a file that cannot be read.
+InputFormat detect_format(const std::string& path) {
+    if (has_netcdf_signature(path)) return InputFormat::Netcdf;
+    TextFile in(path);
+    std::string_view line;
+    if (!in.next_line(line)) return InputFormat::Table;
+    if (line.rfind("*U0001", 0) == 0 || line.rfind("*C0001", 0) == 0) return InputFormat::Bsrn;
+    if (read_srml_header(line)) return InputFormat::Srml;
+    if (in.next_line(line) && read_surfrad_station_line(line)) return InputFormat::Surfrad;
+    return InputFormat::Table;
+}
 
 InputFormat format_of_run(const ImportRequest& r) {
     if (r.format) return *r.format;
@@ -69,9 +101,11 @@ void write_file_list(const std::string& path, const std::vector<std::string>& en
 
 ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     StagedWorkdir workdir(r.workdir, r.force);
+    refuse_empty_files(r.files, stop);
     const InputFormat format = format_of_run(r);
-    if (!r.columns.empty() && format != InputFormat::Table) {
-        throw ImportError(ImportStatus::Usage, "--column applies to tables, not to " + std::string(format_name(format)) + " files");
+    if ((!r.columns.empty() || r.shortHeader) && format != InputFormat::Table) {
+        throw ImportError(ImportStatus::Usage, std::string(r.shortHeader ? "--short-header" : "--column") +
+                                                   " applies to tables, not to " + std::string(format_name(format)) + " files");
     }
     if (r.utcOffset && format != InputFormat::Table && format != InputFormat::Srml) {
         throw ImportError(ImportStatus::Usage, "--utc-offset applies to tables in local time, not to " +
@@ -82,7 +116,7 @@ ImportReport run_import(const ImportRequest& r, StopRequest stop) {
     Timeline timeline;
     const FormatImport f{r.files, workdir, timeline, settings, notes, stop};
     ImportedFiles imported = format == InputFormat::Bsrn     ? import_bsrn_files(f)
-                             : format == InputFormat::Table  ? import_table_files(f, r.columns, r.site, r.utcOffset)
+                             : format == InputFormat::Table  ? import_table_files(f, r.columns, r.site, r.utcOffset, r.shortHeader)
                              : format == InputFormat::Srml   ? import_srml_files(f, r.site, r.utcOffset)
                              : format == InputFormat::Netcdf ? import_netcdf_files(f, r.site)
                                                              : import_surfrad_files(f);

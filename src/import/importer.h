@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "import/input_format.h"
+#include "import/quantity.h"
 #include "import/site.h"
-#include "import/table/table_header.h"
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 #include "textio/stop_signals.h"
 
 namespace skyflag {
@@ -18,6 +18,7 @@ struct ImportRequest {
     Site site;                          // --site: overrides or supplies the files' coordinates
     ColumnChoices columns;              // --column
     std::optional<int> utcOffset;       // --utc-offset, minutes east of UTC: the offset of a table's local time
+    bool shortHeader = false;           // --short-header: a table's header names only the first cells of every row
     std::string workdir;                // -o
     bool force = false;                 // --force: write into a working directory that holds other files
     std::vector<std::string> files;

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace skyflag {
 
@@ -38,6 +40,9 @@ struct ColumnNames {
     std::optional<Quantity> quantity;
     std::span<const std::string_view> names;
 };
+
+// The columns --column names: a kind and a header, an empty header leaving the kind out.
+using ColumnChoices = std::vector<std::pair<ColumnKind, std::string>>;
 
 std::span<const ColumnNames> names_table();
 const ColumnNames& names_of(ColumnKind kind);

@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "import/utc_minute.h"
+#include "core/calendar.h"
 
 namespace skyflag {
 

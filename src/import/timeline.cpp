@@ -1,5 +1,6 @@
 #include "import/timeline.h"
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 
 namespace skyflag {

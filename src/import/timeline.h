@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
+#include "core/calendar.h"
 #include "core/date_time.h"
 #include "core/line_set.h"
 #include "core/measurement_record.h"
-#include "import/utc_minute.h"
 #include "memory_qc/memory_qc.h"
 #include "pipeline/line_set_reader.h"
 #include "textio/fatal_error.h"

@@ -7,12 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/calendar.h"
+#include "core/date_time.h"
 #include "core/line_set.h"
 #include "core/measurement_record.h"
 #include "core/missing_value.h"
 #include "core/wrapping_int.h"
 #include "engine/record_qc.h"
-#include "import/utc_minute.h"
 #include "output/qc_output.h"
 #include "run/derive_settings.h"
 #include "solar/solar_ephemeris.h"

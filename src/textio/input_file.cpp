@@ -31,7 +31,7 @@ std::unique_ptr<InputFile> InputFile::keyboard(std::FILE* stream, std::string na
 }
 
 InputFile::InputFile(std::FILE* file, std::string name, bool owned)
-    : file_(file), name_(std::move(name)), owned_(owned), buffer_(kChunk) {
+    : LineReader(kChunk), file_(file), name_(std::move(name)), owned_(owned) {
     if (owned_) std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
@@ -39,33 +39,25 @@ InputFile::~InputFile() {
     if (owned_) std::fclose(file_);
 }
 
-bool InputFile::refill() {
-    if (atEof_) return false;
-    if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-    }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    const std::size_t got = owned_ ? std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_) : read_line_of_stdin();
-    if (got == 0) {
-        if (std::ferror(file_) || keyboardFailed_) throw FatalError(FatalCode::ReadFailed, name_);
-        atEof_ = true;
-        return false;
-    }
-    end_ += got;
-    return true;
+std::size_t InputFile::read_block(char* into, std::size_t room) {
+    const std::size_t got = owned_ ? std::fread(into, 1, room, file_) : read_line_of_stdin(into, room);
+    if (got == 0 && (std::ferror(file_) || keyboardFailed_)) throw FatalError(FatalCode::ReadFailed, name_);
+    return got;
+}
+
+void InputFile::refuse_long_line() const {
+    throw FatalError(FatalCode::LineTooLong, name_, "line " + std::to_string(line_number() + 1));
 }
 
 // The keyboard is read up to the next line feed only, so that a prompt's answer is taken as soon as it is typed;
 // and straight from its descriptor where it has one, so that nothing waits in a stream buffer.
-std::size_t InputFile::read_line_of_stdin() {
+std::size_t InputFile::read_line_of_stdin(char* into, std::size_t room) {
     const int descriptor = fileno(file_);
     std::size_t got = 0;
-    while (end_ + got < buffer_.size()) {
+    while (got < room) {
         const int c = descriptor >= 0 ? read_byte(descriptor) : std::getc(file_);
         if (c == EOF) break;
-        buffer_[end_ + got++] = static_cast<char>(c);
+        into[got++] = static_cast<char>(c);
         if (c == '\n') break;
     }
     return got;
@@ -84,54 +76,6 @@ int InputFile::read_byte(int descriptor) {
         if (errno != EINTR) {
             keyboardFailed_ = true;
             return EOF;
-        }
-    }
-}
-
-bool InputFile::next_line(std::string_view& line) {
-    if (!next_record(line)) return false;
-    ++lineNumber_;
-    return true;
-}
-
-// `length` is that of the line so far, or of the whole line once its end is found.
-void InputFile::refuse_beyond_longest_line(std::size_t length) const {
-    if (length > kLongestLine) {
-        throw FatalError(FatalCode::LineTooLong, name_, "line " + std::to_string(lineNumber_ + 1));
-    }
-}
-
-bool InputFile::next_record(std::string_view& line) {
-    std::size_t scanned = 0;  // bytes of the current record already searched for a terminator
-    for (;;) {
-        if (skipLineFeed_ && begin_ < end_) {
-            skipLineFeed_ = false;
-            if (buffer_[begin_] == '\n') ++begin_;
-        }
-        const char* start = buffer_.data() + begin_;
-        const std::size_t available = end_ - begin_;
-        const void* lf = std::memchr(start + scanned, '\n', available - scanned);
-        const std::size_t lfAt = lf ? static_cast<const char*>(lf) - start : available;
-        const void* cr = std::memchr(start + scanned, '\r', lfAt - scanned);
-        refuse_beyond_longest_line(cr != nullptr ? static_cast<const char*>(cr) - start : lfAt);
-        if (cr != nullptr) {
-            const std::size_t crAt = static_cast<const char*>(cr) - start;
-            line = std::string_view(start, crAt);
-            begin_ += crAt + 1;
-            skipLineFeed_ = true;  // a line feed right after the carriage return belongs to this terminator
-            return true;
-        }
-        if (lf != nullptr) {
-            line = std::string_view(start, lfAt);
-            begin_ += lfAt + 1;
-            return true;
-        }
-        scanned = available;
-        if (!refill()) {
-            if (available == 0) return false;
-            line = std::string_view(buffer_.data() + begin_, available);  // last line without terminator
-            begin_ = end_;
-            return true;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "import/row_sink.h"
+#include "import/time_text.h"
 
 namespace skyflag::testing {
 

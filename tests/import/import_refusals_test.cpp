@@ -48,8 +48,37 @@ TEST_F(ImportRefusal, BadInputNamesFileAndLineAndLeavesNothing) {
     EXPECT_NE(cut.errors.find(": truncated gzip data (the file ends within the compressed stream)"), std::string::npos);
     EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     expect_refusal({"-o", "work", "in/none.dat"}, 1, "in/none.dat: no such file");
+    // Stored gzip data whose text is garbled inflate without a fault: their check, at the end, fails first (the
+    // blank lines put the end beyond the first block read).
+    std::string garbled = testing::gzip(kCsv + std::string(300000, '\n'), 0);
+    garbled[garbled.find("time")] = 'T' ^ 0x10;
+    dir.write("in/garbled.csv.gz", garbled);
+    expect_refusal({"-o", "work", "in/garbled.csv.gz"}, 1,
+                   "in/garbled.csv.gz: corrupt gzip data: incorrect data check; read before its check, it gave: "
+                   "in/garbled.csv.gz:1: no time column: an ISO 8601 time, a date and a clock, or year, day of year and a "
+                   "clock; name them with --column time=NAME, or date=, year=, day-of-year= and clock= (the header has "
+                   "'Dime', 'ghi')");
     dir.write("in/empty.csv", "# latitude: 1\n# longitude: 2\ntime,ghi\n");
     expect_refusal({"-o", "work", "in/empty.csv"}, 1, "in/empty.csv: no measurements in the input file(s)");
+}
+
+// Whatever its format, named or found, an empty file is named as empty.
+TEST_F(ImportRefusal, EmptyFilesAreNamedAsEmpty) {
+    for (const char* name : {"in/cab0716.dat.gz", "in/day.cdf", "in/day.csv", "in/slv16001.dat"}) dir.write(name, "");
+    dir.write("in/hollow.dat.gz", testing::gzip(""));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"in/cab0716.dat.gz"}, "in/cab0716.dat.gz: empty file"},
+        {{"in/day.cdf"}, "in/day.cdf: empty file"},
+        {{"--format", "netcdf", "in/day.cdf"}, "in/day.cdf: empty file"},
+        {{"--format", "surfrad", "in/slv16001.dat"}, "in/slv16001.dat: empty file"},
+        {{"--site", "1,2", "in/site.csv", "in/day.csv"}, "in/day.csv: empty file"},
+        {{"in/hollow.dat.gz"}, "in/hollow.dat.gz: empty file: its gzip data hold nothing"},
+    };
+    for (const auto& [files, message] : cases) {
+        std::vector<std::string> arguments = {"-o", "work"};
+        arguments.insert(arguments.end(), files.begin(), files.end());
+        expect_refusal(arguments, 1, message);
+    }
 }
 
 TEST_F(ImportRefusal, FilesOfOneStationFormatAndTimeOrderOnly) {
@@ -159,6 +188,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         {{"--column", "global", "-o", "work", "in/site.csv"}, "--column takes QUANTITY=NAME, not 'global'"},
         {{"--site=1", "-o", "work", "in/site.csv"}, "--site takes LAT,LON or LAT,LON,ELEV, not '1'"},
         {{"--column=global=x", "-o", "work", "in/cab0616.dat"}, "--column applies to tables, not to BSRN files"},
+        {{"--short-header", "-o", "work", "in/cab0616.dat"}, "--short-header applies to tables, not to BSRN files"},
         {{"--utc-offset", "-7", "-o", "work", "in/cab0616.dat"},
          "--utc-offset applies to tables in local time, not to BSRN files (their times are UTC)"},
         {{"--utc-offset", "site.csv", "-o", "work", "in/site.csv"}, kOffsetUsage + "'site.csv'"},
@@ -173,7 +203,7 @@ TEST_F(ImportRefusal, CommandLineFaultsAreUsageErrors) {
         EXPECT_EQ(result.status, 64) << message;
         EXPECT_EQ(result.errors, "skyflag-import: " + message +
                                      "\nusage: skyflag-import [--format bsrn|table|surfrad|srml|netcdf] [--site LAT,LON[,ELEV]] "
-                                     "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--force] -o WORKDIR FILE...\n");
+                                     "[--column QUANTITY=NAME]... [--utc-offset HOURS] [--short-header] [--force] -o WORKDIR FILE...\n");
         EXPECT_EQ(names_in(dir.root().string()), std::vector<std::string>{"in"});
     }
 }

@@ -6,6 +6,7 @@
 #include "alamosa_files.h"
 #include "gzip_text.h"
 #include "import_run.h"
+#include "support/real_day.h"
 
 namespace skyflag {
 namespace {
@@ -55,6 +56,27 @@ TEST_F(ImportRun, SurfradDayGivesTheExamplesRecords) {
     ASSERT_EQ(imported.size(), 1441u);
     ASSERT_EQ(expected.size(), imported.size());
     for (std::size_t i = 0; i < imported.size(); ++i) EXPECT_EQ(imported[i], expected[i].substr(0, 309)) << i;
+}
+
+// skyflag reads daily files where they are, but not a 'nan': a file holding one is converted, and its minute is
+// missing, as with the file's own -9999.9.
+TEST_F(ImportRun, SurfradDayWithAValueSkyflagCannotReadIsConvertedToTheSameRun) {
+    const testing::RealDay day;
+    const auto global = static_cast<testing::RealDay::Column>(8);
+    auto records = day.records(0, day.size());
+    records[600] = testing::RealDay::with(records[600], global, "nan");
+    dir.write("nan/slv16001.dat", day.file(records));
+    records[600] = testing::RealDay::with(records[600], global, "-9999.9");
+    dir.write("missing/slv16001.dat", day.file(records));
+    import_and_run({"-o", "converted", "nan/slv16001.dat"}, "converted");
+    import_and_run({"-o", "in-place", "missing/slv16001.dat"}, "in-place");
+    EXPECT_EQ(names_in(dir.path("converted/data")), std::vector<std::string>{"slv16001.dat"});
+    EXPECT_NE(output("converted", "skyflag.cnf").find("converted into data/, as line 603 of nan/slv16001.dat holds 'nan', "
+                                                      "which skyflag does not read"),
+              std::string::npos);
+    for (const char* name : {"20160101.qdat", "skyflag.all", "skyflag.asc"}) {
+        EXPECT_EQ(output("converted", name), output("in-place", name)) << name;
+    }
 }
 
 TEST_F(ImportRun, PangaeaExportGivesTheSameRunAsTheOriginalFile) {

@@ -64,7 +64,7 @@ STATIONS = (
             "the University of Arizona station's published position"),
     Station("edinburg", "Central-time MIDC site (raw, short header), 2019-11-15",
             ("midc/midc_raw_short_header_20191115.txt",), _midc(EDINBURG_COLUMNS),
-            ("--site=26.3059,-98.1716,45",) + _column_options(EDINBURG_COLUMNS, COLUMN_KEYS),
+            ("--site=26.3059,-98.1716,45", "--short-header") + _column_options(EDINBURG_COLUMNS, COLUMN_KEYS),
             "not in the file: its solar noon (18:22 UTC) and day length fit Edinburg, Texas, assumed"),
     Station("eugene", "Eugene (SRML), 2018-01-01", ("srml/SRML-day-EUPO1801.txt",),
             lambda path: raw_files.read_srml(path, -8), ("--site=44.0467,-123.0743,150", "--utc-offset=-8"),

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/text_words.h"
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 
@@ -20,29 +23,39 @@ constexpr std::array<Quantity, 9> kColumns = {Quantity::GSW,  Quantity::DIF,  Qu
 constexpr std::size_t kColumnCount = kColumns.size();
 std::size_t column_of(Quantity q) { return static_cast<std::size_t>(number_of(q) - 1); }
 
-// A value field of a fixed-column line: [begin, end), 0-based. The published layout gives every field a last
-// column; a field runs from the end of the one before. A line ends where its last number ends, so a line may stop
-// short of a field's end, and a field beyond the line's end is blank: missing.
+// A field of a fixed-column line, from the end of the one before to its last column `end` (0-based, exclusive), as
+// the published layout gives them; the mean of a group feeds a quantity. Numbers are right-justified in their
+// fields, and a line ends where its last number ends: a line may stop short of a field, which is then blank, but
+// never inside one.
 struct Field {
-    std::size_t begin, end;
-    Quantity quantity;
+    std::size_t end;
     const char* name;
+    std::optional<Quantity> quantity = std::nullopt;
 };
 // The day of month and the minute of day begin every line with a time.
 constexpr std::size_t kDayEnd = 3, kMinuteEnd = 8;
 // LR0100, first line of a minute: day, minute, then mean, deviation, minimum and maximum of global and direct.
-constexpr std::array<Field, 2> kBasicLine1 = {{{8, 15, Quantity::GSW, "global mean"},
-                                               {31, 38, Quantity::DIR, "direct mean"}}};
+constexpr std::array<Field, 10> kBasicLine1 = {{{kDayEnd, "day of month"}, {kMinuteEnd, "minute of day"},
+                                                {15, "global mean", Quantity::GSW}, {21, "global deviation"},
+                                                {26, "global minimum"}, {31, "global maximum"},
+                                                {38, "direct mean", Quantity::DIR}, {44, "direct deviation"},
+                                                {49, "direct minimum"}, {54, "direct maximum"}}};
 // Second line: blank up to the diffuse and downward longwave groups, then air temperature, humidity, pressure.
-constexpr std::array<Field, 5> kBasicLine2 = {{{8, 15, Quantity::DIF, "diffuse mean"},
-                                               {31, 38, Quantity::LWdn, "downward longwave mean"},
-                                               {54, 63, Quantity::Ta, "air temperature"},
-                                               {63, 69, Quantity::RH, "relative humidity"},
-                                               {69, 74, Quantity::Prs, "pressure"}}};
+constexpr std::array<Field, 12> kBasicLine2 = {{{8, "blank start"}, {15, "diffuse mean", Quantity::DIF},
+                                                {21, "diffuse deviation"}, {26, "diffuse minimum"},
+                                                {31, "diffuse maximum"}, {38, "downward longwave mean", Quantity::LWdn},
+                                                {44, "downward longwave deviation"}, {49, "downward longwave minimum"},
+                                                {54, "downward longwave maximum"}, {63, "air temperature", Quantity::Ta},
+                                                {69, "relative humidity", Quantity::RH}, {74, "pressure", Quantity::Prs}}};
 // LR0300: day, minute, then the groups of upward shortwave, upward longwave and net radiation.
-constexpr std::array<Field, 2> kUpwardLine = {{{8, 15, Quantity::SWup, "upward shortwave mean"},
-                                               {30, 37, Quantity::LWup, "upward longwave mean"}}};
-constexpr std::size_t kBasicLine1Width = 54, kBasicLine2Width = 74, kUpwardLineWidth = 77;
+constexpr std::array<Field, 14> kUpwardLine = {{{kDayEnd, "day of month"}, {kMinuteEnd, "minute of day"},
+                                                {15, "upward shortwave mean", Quantity::SWup},
+                                                {21, "upward shortwave deviation"}, {26, "upward shortwave minimum"},
+                                                {30, "upward shortwave maximum"}, {37, "upward longwave mean", Quantity::LWup},
+                                                {43, "upward longwave deviation"}, {48, "upward longwave minimum"},
+                                                {53, "upward longwave maximum"}, {60, "net radiation mean"},
+                                                {66, "net radiation deviation"}, {71, "net radiation minimum"},
+                                                {77, "net radiation maximum"}}};
 constexpr int kCoordinateLine = 6;  // of LR0004
 // The characters of a record header a message quotes: never more, as the header records hold staff names,
 // addresses and e-mails, which no message repeats.
@@ -59,12 +72,13 @@ std::string columns_text(std::size_t begin, std::size_t end) {
     return "columns " + std::to_string(begin + 1) + "-" + std::to_string(end);
 }
 
+
 // One file being read: the logical record in progress and the line within it.
 class BsrnParser {
 public:
     using FieldText = BsrnReader::FieldText;
 
-    BsrnParser(LineReader& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks,
+    BsrnParser(TextFile& in, std::vector<FieldText>& values, std::vector<uint8_t>& marks,
                std::vector<uint32_t>& given)
         : in_(in), values_(values), marks_(marks), given_(given) {}
 
@@ -72,15 +86,19 @@ public:
 
 private:
     [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
+    // Whether the line just read is the last of a plain file and has no line end: station-to-archive files end every
+    // line with one, so such a file was cut in its transfer (a compressed file's check shows a cut as such).
+    bool cut_transfer() const { return !in_.line_ended() && !in_.compressed(); }
     int whole_field(std::string_view line, std::size_t begin, std::size_t end, const char* what) const;
     int record_number(std::string_view line) const;
     void end_record();
     void station_line(std::string_view line);
     void coordinate_line(std::string_view line);
+    void check_line_end(std::string_view line, std::span<const Field> fields) const;
     std::size_t minute_index(std::string_view line, Mark mark);
-    void store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t width);
+    void store(std::string_view line, std::size_t minute, std::span<const Field> fields);
 
-    LineReader& in_;
+    TextFile& in_;
     std::vector<FieldText>& values_;
     std::vector<uint8_t>& marks_;
     std::vector<uint32_t>& given_;
@@ -163,21 +181,41 @@ std::size_t BsrnParser::minute_index(std::string_view line, Mark mark) {
     return index;
 }
 
-void BsrnParser::store(std::string_view line, std::size_t minute, std::span<const Field> fields, std::size_t width) {
+// A line that ends inside a field cut its number short; a plain file that stops inside a field without a line end
+// was cut short, even where the field's text so far is blank.
+void BsrnParser::check_line_end(std::string_view line, std::span<const Field> fields) const {
+    std::size_t begin = 0;
+    for (const Field& field : fields) {
+        if (line.size() > begin && line.size() < field.end) {
+            const std::string where = std::string(field.name) + " (" + columns_text(begin, field.end) + ")";
+            if (cut_transfer()) refuse("the file ends without a line end inside the " + where + ": it is cut short");
+            const std::string_view text = line.substr(begin);
+            if (!trimmed(text).empty()) refuse("the line ends inside the " + where + ": " + quote(text) + " is a number cut short");
+            return;
+        }
+        begin = field.end;
+    }
+}
+
+void BsrnParser::store(std::string_view line, std::size_t minute, std::span<const Field> fields) {
+    const std::size_t width = fields.back().end;
     if (line.size() > width && !trimmed(line.substr(width)).empty()) {
         refuse("text after column " + std::to_string(width) + ", where this record's lines end: " +
                quote(line.substr(width)));
     }
+    std::size_t begin = 0;
     for (const Field& field : fields) {
-        const MeasuredValue v = read_measured_value(field_text(line, field.begin, field.end));
+        const std::size_t fieldBegin = std::exchange(begin, field.end);
+        if (!field.quantity) continue;
+        const MeasuredValue v = read_measured_value(field_text(line, fieldBegin, field.end));
         if (v.kind == MeasuredValue::Kind::NotANumber) {
-            refuse(std::string(field.name) + " in " + columns_text(field.begin, field.end) + " is not a number: " +
+            refuse(std::string(field.name) + " in " + columns_text(fieldBegin, field.end) + " is not a number: " +
                    quote(v.text));
         }
         // Temperature and humidity also mark a missing value as -99.9.
-        const bool missing = v.kind == MeasuredValue::Kind::Missing || (v.value == -99.9 && (field.quantity == Quantity::Ta ||
-                                                                                             field.quantity == Quantity::RH));
-        FieldText& stored = values_[minute * kColumnCount + column_of(field.quantity)];
+        const bool missing = v.kind == MeasuredValue::Kind::Missing ||
+                             (v.value == -99.9 && (field.quantity == Quantity::Ta || field.quantity == Quantity::RH));
+        FieldText& stored = values_[minute * kColumnCount + column_of(*field.quantity)];
         stored.size = missing ? 0 : static_cast<uint8_t>(v.text.copy(stored.text, sizeof stored.text));
     }
 }
@@ -199,6 +237,8 @@ BsrnFileInfo BsrnParser::parse() {
             end_record();
             record_ = record_number(line);
             lineInRecord_ = 0;
+            if (record_ == 1) refuse("a second LR0001 (station and month): a file holds one station-month");
+            if (record_ == 4 && seenDescription_) refuse("a second LR0004 (station description): a file describes its station once");
             seenDescription_ |= record_ == 4;
             seenBasic_ |= record_ == 100;
             info_.upward |= record_ == 300;
@@ -210,14 +250,18 @@ BsrnFileInfo BsrnParser::parse() {
         } else if (record_ == 4 && lineInRecord_ == kCoordinateLine) {
             coordinate_line(line);
         } else if (record_ == 100 && lineInRecord_ % 2 == 1) {
+            check_line_end(line, kBasicLine1);
             basicMinute_ = minute_index(line, Basic);
-            store(line, basicMinute_, kBasicLine1, kBasicLine1Width);
+            store(line, basicMinute_, kBasicLine1);
         } else if (record_ == 100) {
-            store(line, basicMinute_, kBasicLine2, kBasicLine2Width);
+            check_line_end(line, kBasicLine2);
+            store(line, basicMinute_, kBasicLine2);
         } else if (record_ == 300) {
-            store(line, minute_index(line, Upward), kUpwardLine, kUpwardLineWidth);
+            check_line_end(line, kUpwardLine);
+            store(line, minute_index(line, Upward), kUpwardLine);
         }
     }
+    if (cut_transfer()) refuse("the file ends without a line end: it is cut short");
     end_record();
     if (!seenDescription_) refuse_input(in_.name(), 0, "no LR0004 (station description): the station's coordinates are unknown");
     if (!seenBasic_) refuse_input(in_.name(), 0, "no LR0100 (basic measurements)");
@@ -230,7 +274,7 @@ BsrnReader::BsrnReader() : values_(kMostMinutes * kColumnCount), marks_(kMostMin
 
 std::span<const Quantity> BsrnReader::columns() { return kColumns; }
 
-BsrnFileInfo BsrnReader::convert(LineReader& in, RowSink& sink) {
+BsrnFileInfo BsrnReader::convert(TextFile& in, RowSink& sink) {
     // Only the minutes the file before gave hold anything (a refused file too): a file of a few minutes costs a
     // few minutes, not a month.
     for (const uint32_t minute : given_) {

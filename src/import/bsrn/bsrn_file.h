@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "import/quantity.h"
 #include "import/row_sink.h"
 #include "import/site.h"
@@ -36,7 +36,7 @@ public:
     // temperature, humidity, pressure.
     static std::span<const Quantity> columns();
     // Refuses (ImportError, BadInput) a file that breaks the format, naming the line.
-    BsrnFileInfo convert(LineReader& in, RowSink& sink);
+    BsrnFileInfo convert(TextFile& in, RowSink& sink);
 
 private:
     std::vector<FieldText> values_;  // per minute of the month, per column

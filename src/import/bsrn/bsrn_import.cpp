@@ -1,6 +1,7 @@
+#include "import/bsrn/bsrn_import.h"
+
 #include "import/bsrn/bsrn_file.h"
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
 
 namespace skyflag {
@@ -12,7 +13,7 @@ ImportedFiles import_bsrn_files(const FormatImport& f) {
     bool upward = false;
     for (std::size_t i = 0; i < f.files.size(); ++i) {
         BsrnFileInfo info;
-        run.convert(f.files[i], [&](LineReader& in, RowSink& sink) { info = reader.convert(in, sink); });
+        run.convert_text(f.files[i], [&](TextFile& in, RowSink& sink) { info = reader.convert(in, sink); });
         if (i == 0) first = info;
         if (info.station != first.station) {
             refuse_input(f.files[i], 0, "holds station " + std::to_string(info.station) + ", " + f.files[0] +

@@ -3,7 +3,10 @@
 #include <netcdf.h>
 
 #include "import/import_error.h"
+#include <filesystem>
+
 #include "import/netcdf/classic_header.h"
+#include "import/netcdf/netcdf_signature.h"
 
 namespace skyflag {
 
@@ -16,7 +19,14 @@ constexpr std::size_t kMostAttributeValues = 64;
 }  // namespace
 
 NetcdfFile::NetcdfFile(std::string path) : path_(std::move(path)) {
-    if (const auto fault = classic_header_fault(path_)) refuse_input(path_, 0, "cannot be read as netCDF: " + *fault);
+    if (const auto fault = classic_header_fault(path_)) refuse_input(path_, 0, *fault);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    const auto declared = hdf5_declared_size(path_);
+    if (!ec && declared && *declared > size) {
+        refuse_input(path_, 0, "truncated: the file ends at byte " + std::to_string(size) + ", its HDF5 superblock gives it " +
+                                   std::to_string(*declared) + " bytes");
+    }
     const int status = nc_open(path_.c_str(), NC_NOWRITE, &id_);
     if (status != NC_NOERR) {
         id_ = -1;

@@ -1,11 +1,13 @@
+#include "import/netcdf/netcdf_import.h"
+
 #include <array>
 #include <optional>
 
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
 #include "import/netcdf/arm_file.h"
 #include "import/netcdf/arm_variables.h"
+#include "import/text_file.h"
 
 namespace skyflag {
 
@@ -117,7 +119,7 @@ ImportedFiles import_netcdf_files(const FormatImport& f, const Site& siteOption)
     Site site;
     std::string siteFile = f.files[0];
     for (const std::string& path : f.files) {
-        if (LineReader(path, f.stop).compressed()) {
+        if (is_gzip_compressed(path)) {
             refuse_input(path, 0, "gzip-compressed: the netCDF library reads netCDF files as they are; decompress them "
                                   "first (gunzip)");
         }
@@ -143,7 +145,7 @@ ImportedFiles import_netcdf_files(const FormatImport& f, const Site& siteOption)
     }
     ConversionRun conversion(f.workdir, f.timeline, columns, f.stop);
     for (const std::string& path : f.files) {
-        conversion.convert(path, [&](LineReader&, RowSink& sink) { ArmFile(path).convert(columns, sink, f.stop); });
+        conversion.convert_file(path, [&](RowSink& sink) { ArmFile(path).convert(columns, sink, f.stop); });
     }
     run.set_layout();
     return {"data/", conversion.names(), site, "lat, lon and alt of " + siteFile,

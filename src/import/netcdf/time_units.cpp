@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/text_words.h"
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 
@@ -72,11 +73,12 @@ std::optional<SrmlHeader> read_srml_header(std::string_view line) {
     return header;
 }
 
-void convert_srml_rows(LineReader& in, const SrmlHeader& header, std::span<const Quantity> columns, int utcOffset,
+void convert_srml_rows(TextFile& in, const SrmlHeader& header, std::span<const Quantity> columns, int utcOffset,
                        RowSink& sink) {
     const std::size_t expected = 2 + 2 * header.elements.size();
     std::array<std::string_view, kMostFields> fields;
     std::vector<std::string_view> texts(columns.size());
+    std::vector<ValueBuffer> buffers(columns.size());
     std::string_view line;
     while (in.next_line(line)) {
         if (trimmed(line).empty()) continue;
@@ -103,7 +105,9 @@ void convert_srml_rows(LineReader& in, const SrmlHeader& header, std::span<const
             if (v.kind == MeasuredValue::Kind::NotANumber) refuse(quote(v.text) + " is not a number");
             if (v.kind == MeasuredValue::Kind::Missing || fields[3 + 2 * e] == kMissingFlag) continue;
             const auto column = std::find(columns.begin(), columns.end(), *header.elements[e]);
-            if (column != columns.end()) texts[column - columns.begin()] = v.text;
+            if (column == columns.end()) continue;
+            const std::size_t c = static_cast<std::size_t>(column - columns.begin());
+            texts[c] = converted_text(v, buffers[c]);
         }
         sink.write_row(t, texts, in.line_number());
     }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "import/quantity.h"
 #include "import/row_sink.h"
 
@@ -30,7 +30,7 @@ std::optional<SrmlHeader> read_srml_header(std::string_view line);
 // from 0001 to 2400, the end of the minute in local standard time `utcOffset` minutes east of UTC, then per element
 // a value and a flag; flag 99 and values at or below -999 are missing. Refuses (ImportError, BadInput) a row that
 // breaks the layout, naming the line.
-void convert_srml_rows(LineReader& in, const SrmlHeader& header, std::span<const Quantity> columns, int utcOffset,
+void convert_srml_rows(TextFile& in, const SrmlHeader& header, std::span<const Quantity> columns, int utcOffset,
                        RowSink& sink);
 
 }  // namespace skyflag

@@ -1,14 +1,15 @@
+#include "import/srml/srml_import.h"
+
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
+#include "import/local_time.h"
 #include "import/srml/srml_file.h"
-#include "import/table/local_time.h"
 
 namespace skyflag {
 
 namespace {
 
-SrmlHeader header_of(LineReader& in) {
+SrmlHeader header_of(TextFile& in) {
     std::string_view line;
     const auto header = in.next_line(line) ? read_srml_header(line) : std::nullopt;
     if (!header) {
@@ -30,12 +31,12 @@ ImportedFiles import_srml_files(const FormatImport& f, const Site& siteOption, s
     }
     SrmlHeader first;
     {
-        LineReader in(f.files[0], f.stop);
-        first = header_of(in);
+        TextFile in(f.files[0], f.stop);
+        read_checked(in, [&] { first = header_of(in); });
     }
     ConversionRun run(f.workdir, f.timeline, first.quantities, f.stop);
     for (const std::string& file : f.files) {
-        run.convert(file, [&](LineReader& in, RowSink& sink) {
+        run.convert_text(file, [&](TextFile& in, RowSink& sink) {
             const SrmlHeader header = header_of(in);
             if (header.station != first.station || header.quantities != first.quantities) {
                 refuse_input(file, 1, "station " + std::to_string(header.station) + " or its elements differ from " +

@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/text_words.h"
+#include "textio/free_form_read.h"
 
 namespace skyflag {
 
@@ -13,6 +15,14 @@ namespace {
 // More values than any layout holds, so that a record with too many is counted.
 constexpr std::size_t kMostValues = 64;
 constexpr int kLatestZone = 14, kEarliestZone = -12;
+constexpr double kMissingAtOrBelow = -999.0;
+
+// Whether skyflag's reader reads a value as the check does: a number as the same number, a missing value as one at
+// or below -999 (missing to the run too).
+bool read_alike(std::string_view text, double read) {
+    const MeasuredValue v = read_measured_value(text);
+    return v.kind == MeasuredValue::Kind::Number ? read == v.value : read <= kMissingAtOrBelow;
+}
 
 std::optional<double> number(std::string_view text) {
     const MeasuredValue v = read_measured_value(text);
@@ -27,21 +37,31 @@ bool elevation_unit_or_zone(std::string_view word) {
     return zone && *zone >= kEarliestZone && *zone <= kLatestZone;
 }
 
+// Checks a file's records; where given a sink, also hands it each record's minute in the converted layout `columns`.
 class DailyFileChecker {
 public:
-    DailyFileChecker(LineReader& in, Timeline& timeline) : in_(in), timeline_(timeline) {}
+    DailyFileChecker(TextFile& in, Timeline& timeline, std::span<const Quantity> columns = {}, RowSink* sink = nullptr)
+        : in_(in), timeline_(timeline), columns_(columns), sink_(sink), texts_(columns.size()), buffers_(columns.size()) {}
     DailyFile check();
 
 private:
     [[noreturn]] void refuse(const std::string& what) const { refuse_input(in_.name(), in_.line_number(), what); }
     void header();
     void record(std::string_view line);
-    void check_time(std::span<const std::string_view> words);
+    UtcMinute check_time(std::span<const std::string_view> words);
     void take_temperatures(std::span<const std::string_view> words);
+    void find_unread(std::string_view line, std::span<const std::string_view> words);
+    void convert(UtcMinute t, std::span<const std::string_view> words);
 
-    LineReader& in_;
+    TextFile& in_;
     Timeline& timeline_;
+    std::span<const Quantity> columns_;
+    RowSink* sink_;
     DailyFile file_;
+    std::array<int32_t, DailyLayout::kWholeNumbers> wholes_{};
+    std::vector<double> reals_;
+    std::vector<std::string_view> texts_;
+    std::vector<ValueBuffer> buffers_;
 };
 
 void DailyFileChecker::header() {
@@ -57,7 +77,7 @@ void DailyFileChecker::header() {
     file_.site = *site;
 }
 
-void DailyFileChecker::check_time(std::span<const std::string_view> words) {
+UtcMinute DailyFileChecker::check_time(std::span<const std::string_view> words) {
     std::array<int, DailyLayout::kWholeNumbers> n{};
     for (std::size_t i = 0; i < n.size(); ++i) {
         const auto value = whole_number(words[i]);
@@ -71,6 +91,7 @@ void DailyFileChecker::check_time(std::span<const std::string_view> words) {
         refuse("no valid date and time in year, month, day, hour, minute");
     }
     timeline_.add(utc_minute(t), in_.name(), in_.line_number());
+    return utc_minute(t);
 }
 
 void DailyFileChecker::take_temperatures(std::span<const std::string_view> words) {
@@ -80,6 +101,24 @@ void DailyFileChecker::take_temperatures(std::span<const std::string_view> words
         const MeasuredValue v = read_measured_value(words[DailyLayout::kWholeNumbers + column - 1]);
         if (v.kind == MeasuredValue::Kind::Number) {
             file_.pyrgeometerUnit.take(v.value, file_.layout->name[number_of(q)], in_.name(), in_.line_number());
+        }
+    }
+}
+
+// The record read as skyflag reads it, with its own reader: its whole numbers, then its reals.
+void DailyFileChecker::find_unread(std::string_view line, std::span<const std::string_view> words) {
+    reals_.resize(words.size() - DailyLayout::kWholeNumbers);
+    bool alike = read_free(line, wholes_, reals_).ok();
+    for (std::size_t i = 0; alike && i < wholes_.size(); ++i) alike = whole_number(words[i]) == wholes_[i];
+    for (std::size_t i = 0; alike && i < reals_.size(); ++i) alike = read_alike(words[DailyLayout::kWholeNumbers + i], reals_[i]);
+    if (alike) return;
+    file_.unreadLine = in_.line_number();
+    file_.unreadValue = std::string(line);
+    for (std::size_t i = DailyLayout::kWholeNumbers; i < words.size(); ++i) {
+        double read = 0.0;
+        if (!read_free(words[i], {}, std::span(&read, 1)).ok() || !read_alike(words[i], read)) {
+            file_.unreadValue = std::string(words[i]);
+            return;
         }
     }
 }
@@ -96,13 +135,25 @@ void DailyFileChecker::record(std::string_view line) {
     if (count != file_.layout->values) {
         refuse(std::to_string(count) + " values; the records before hold " + std::to_string(file_.layout->values));
     }
-    check_time(words);
+    const UtcMinute t = check_time(words);
     for (std::size_t i = DailyLayout::kWholeNumbers; i < count; ++i) {
         if (read_measured_value(words[i]).kind == MeasuredValue::Kind::NotANumber) {
             refuse(quote(words[i]) + " is not a number");
         }
     }
     take_temperatures(words);
+    if (file_.unreadLine == 0) find_unread(line, std::span(words).first(count));
+    if (sink_ != nullptr) convert(t, words);
+}
+
+// Each quantity's value as written, or missing.
+void DailyFileChecker::convert(UtcMinute t, std::span<const std::string_view> words) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const int real = file_.layout->realColumn[number_of(columns_[c])];
+        const MeasuredValue v = read_measured_value(words[DailyLayout::kWholeNumbers + static_cast<std::size_t>(real) - 1]);
+        texts_[c] = v.kind == MeasuredValue::Kind::Number ? converted_text(v, buffers_[c]) : std::string_view();
+    }
+    sink_->write_row(t, texts_, in_.line_number());
 }
 
 DailyFile DailyFileChecker::check() {
@@ -130,6 +181,11 @@ std::optional<Site> read_surfrad_station_line(std::string_view line) {
     return Site{*latitude, *longitude > 0 ? -*longitude : *longitude, *elevation};
 }
 
-DailyFile check_surfrad_file(LineReader& in, Timeline& timeline) { return DailyFileChecker(in, timeline).check(); }
+DailyFile check_surfrad_file(TextFile& in, Timeline& timeline) { return DailyFileChecker(in, timeline).check(); }
+
+void convert_surfrad_file(TextFile& in, std::span<const Quantity> columns, RowSink& sink) {
+    Timeline checked;
+    DailyFileChecker(in, checked, columns, &sink).check();
+}
 
 }  // namespace skyflag

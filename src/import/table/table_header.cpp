@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "import/import_error.h"
-#include "import/table/local_time.h"
+#include "import/local_time.h"
 #include "import/table/table_cells.h"
 #include "import/text_words.h"
 
@@ -15,11 +15,15 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Reads the metadata lines into the site and returns the header line.
-std::string_view header_line(LineReader& in, Site& site) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the metadata lines into the site and returns the header line. A UTF-8 byte-order mark before the first line
+// is no part of it.
+std::string_view header_line(TextFile& in, Site& site) {
     std::string_view line;
     bool inBlock = false;
     while (in.next_line(line)) {
+        if (in.line_number() == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         const std::string_view text = trimmed(line);
         if (inBlock) {
             if (text.rfind("*/", 0) == 0) inBlock = false;
@@ -61,7 +65,7 @@ std::string_view accepted_units(Quantity q) {
 
 class HeaderReader {
 public:
-    HeaderReader(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset)
+    HeaderReader(TextFile& in, const ColumnChoices& choices, std::optional<int> utcOffset)
         : in_(in), choices_(choices), utcOffset_(utcOffset) {}
     TableLayout read();
 
@@ -73,7 +77,7 @@ private:
     void take_local_time(TimeCells cells, std::size_t first, std::size_t day);
     void take_quantities();
 
-    LineReader& in_;
+    TextFile& in_;
     const ColumnChoices& choices_;
     std::optional<int> utcOffset_;
     std::vector<std::string_view> cells_;
@@ -199,7 +203,7 @@ TableLayout HeaderReader::read() {
 
 }  // namespace
 
-TableLayout read_table_header(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset) {
+TableLayout read_table_header(TextFile& in, const ColumnChoices& choices, std::optional<int> utcOffset) {
     return HeaderReader(in, choices, utcOffset).read();
 }
 

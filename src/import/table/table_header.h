@@ -6,15 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "import/line_reader.h"
 #include "import/quantity.h"
 #include "import/site.h"
+#include "import/text_file.h"
 #include "import/unit.h"
 
 namespace skyflag {
-
-// The columns --column names: a kind and a header, an empty header leaving the kind out.
-using ColumnChoices = std::vector<std::pair<ColumnKind, std::string>>;
 
 // A column of a table that feeds a quantity.
 struct TableColumn {
@@ -47,6 +44,6 @@ struct TableLayout {
 // the time zone that names the clock column. Refuses (ImportError, BadInput) a table without a header or a time,
 // a local time of unknown offset, an offset given for ISO times (they carry their own), a --column name that is not
 // in the header, two columns of one kind, and a unit that does not fit its quantity.
-TableLayout read_table_header(LineReader& in, const ColumnChoices& choices, std::optional<int> utcOffset);
+TableLayout read_table_header(TextFile& in, const ColumnChoices& choices, std::optional<int> utcOffset);
 
 }  // namespace skyflag

@@ -1,8 +1,9 @@
+#include "import/table/table_import.h"
+
 #include <array>
 #include <optional>
 
 #include "import/conversion_run.h"
-#include "import/format_import.h"
 #include "import/import_error.h"
 #include "import/table/table_rows.h"
 
@@ -97,12 +98,12 @@ std::pair<Site, std::string> metadata_site(const std::vector<TableLayout>& layou
 }  // namespace
 
 ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& choices, const Site& siteOption,
-                                 std::optional<int> utcOffset) {
+                                 std::optional<int> utcOffset, bool shortHeader) {
     std::vector<TableLayout> layouts;
     TableRun run(f);
     for (const std::string& file : f.files) {
-        LineReader in(file, f.stop);
-        layouts.push_back(read_table_header(in, choices, utcOffset));
+        TextFile in(file, f.stop);
+        read_checked(in, [&] { layouts.push_back(read_table_header(in, choices, utcOffset)); });
         run.add(layouts.back(), file);
     }
     const auto [site, siteFile] = metadata_site(layouts, f.files);
@@ -113,9 +114,9 @@ ImportedFiles import_table_files(const FormatImport& f, const ColumnChoices& cho
     }
     ConversionRun conversion(f.workdir, f.timeline, run.columns(), f.stop);
     for (std::size_t i = 0; i < f.files.size(); ++i) {
-        conversion.convert(f.files[i], [&](LineReader& in, RowSink& sink) {
+        conversion.convert_text(f.files[i], [&](TextFile& in, RowSink& sink) {
             read_table_header(in, choices, utcOffset);
-            TableRows(layouts[i], run.columns()).convert(in, sink);
+            TableRows(layouts[i], run.columns(), shortHeader).convert(in, sink);
         });
     }
     run.set_layout();

@@ -2,22 +2,23 @@
 
 #include <algorithm>
 
+#include "core/date_time.h"
 #include "import/import_error.h"
-#include "import/table/local_time.h"
+#include "import/local_time.h"
 #include "import/table/table_cells.h"
 #include "import/text_words.h"
 
 namespace skyflag {
 
-TableRows::TableRows(const TableLayout& layout, std::span<const Quantity> columns)
-    : layout_(layout), texts_(columns.size()), buffers_(columns.size()) {
+TableRows::TableRows(const TableLayout& layout, std::span<const Quantity> columns, bool shortHeader)
+    : layout_(layout), shortHeader_(shortHeader), texts_(columns.size()), buffers_(columns.size()) {
     for (Quantity q : columns) {
         const auto& column = layout_.quantities[number_of(q)];
         sources_.push_back(column ? &*column : nullptr);
     }
 }
 
-void TableRows::convert(LineReader& in, RowSink& sink) {
+void TableRows::convert(TextFile& in, RowSink& sink) {
     std::string_view line;
     while (in.next_line(line)) {
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
@@ -25,7 +26,7 @@ void TableRows::convert(LineReader& in, RowSink& sink) {
     }
 }
 
-UtcMinute TableRows::row_time(const LineReader& in) const {
+UtcMinute TableRows::row_time(const TextFile& in) const {
     if (layout_.timeCells != TimeCells::Iso) return local_time(in);
     const std::string_view timeText = trimmed(cells_[layout_.timeCell]);
     const auto t = parse_iso_time(timeText);
@@ -38,7 +39,7 @@ UtcMinute TableRows::row_time(const LineReader& in) const {
     return *t;
 }
 
-UtcMinute TableRows::local_time(const LineReader& in) const {
+UtcMinute TableRows::local_time(const TextFile& in) const {
     std::optional<UtcMinute> day;
     const std::string_view first = trimmed(cells_[layout_.timeCell]);
     if (layout_.timeCells == TimeCells::DateAndClock) {
@@ -65,15 +66,19 @@ UtcMinute TableRows::local_time(const LineReader& in) const {
     return *day + *minute - layout_.utcOffset;
 }
 
-void TableRows::convert_row(LineReader& in, std::string_view line, RowSink& sink) {
+void TableRows::convert_row(TextFile& in, std::string_view line, RowSink& sink) {
     if (const auto bad = split_cells(line, layout_.separator, cells_)) {
         refuse_input(in.name(), in.line_number(), "the quoted cell " + quote(*bad) + " goes on after its closing quote");
     }
-    if (rowCells_ == 0) rowCells_ = std::max(cells_.size(), layout_.cells);
+    if (rowCells_ == 0) rowCells_ = shortHeader_ ? std::max(cells_.size(), layout_.cells) : layout_.cells;
     if (cells_.size() != rowCells_) {
+        const bool unnamed = cells_.size() > rowCells_ && !shortHeader_;
         refuse_input(in.name(), in.line_number(), std::to_string(cells_.size()) + " cells; " +
                                                       (rowCells_ == layout_.cells ? "the header has " : "the first row has ") +
-                                                      std::to_string(rowCells_));
+                                                      std::to_string(rowCells_) +
+                                                      (unnamed ? " (where it names only the first cells of every row, give "
+                                                                 "--short-header)"
+                                                               : ""));
     }
     const UtcMinute t = row_time(in);
     for (std::size_t c = 0; c < sources_.size(); ++c) {

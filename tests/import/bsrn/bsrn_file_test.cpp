@@ -4,6 +4,7 @@
 
 #include "import/bsrn_text.h"
 #include "import/captured_rows.h"
+#include "import/gzip_text.h"
 #include "import/bsrn/bsrn_file.h"
 #include "import/import_error.h"
 #include "import/refusal.h"
@@ -30,7 +31,7 @@ protected:
 
     BsrnFileInfo convert(const std::string& text) {
         dir.write("cab0616.dat", text);
-        LineReader in(dir.path("cab0616.dat"));
+        TextFile in(dir.path("cab0616.dat"));
         return reader.convert(in, rows);
     }
     std::string refusal(const std::string& text) { return refusal_of([&] { convert(text); }); }
@@ -62,9 +63,11 @@ TEST_F(BsrnFile, ReadsEveryRecordTypeByItsColumns) {
     EXPECT_EQ(rows.rows[2].values, (std::vector<std::string>{"800", "120", "900", "170", "350", "480", "25.0", "40.0", "1009"}));
 }
 
-TEST_F(BsrnFile, ReadsCrLfLineEndsAndAFileWithoutUpwardRecords) {
+// A compressed file's check shows it whole, with or without a line end after its last line.
+TEST_F(BsrnFile, ReadsCrLfLineEndsAndACompressedFileWithoutUpwardRecords) {
     for (BsrnMinute& m : month.minutes) m.shortwaveUp = m.longwaveUp = std::nullopt;
-    EXPECT_FALSE(convert(month.text("\r\n")).upward);
+    const std::string text = month.text("\r\n");
+    EXPECT_FALSE(convert(testing::gzip(text.substr(0, text.size() - 2))).upward);
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.rows[2].values[0], "800");
     EXPECT_EQ(rows.rows[2].values[3], "");
@@ -133,6 +136,7 @@ TEST_F(BsrnFile, RefusesWhatTheFormatDoesNotAllow) {
     twice.minutes[1].minute = 0;
     const std::string line2 = " 12  6 2016      1";
     const std::string basicLine1 = "  1    0      5   0.0    5    5      0   0.0    0    0";
+    const std::string basicLine2 = "              4   0.0    4    4    330   0.0  330  330     12.3  87.5 1012";
 
     const std::string kNoCoordinates = "11: LR0004 line 6 must start with latitude + 90, longitude + 180 and altitude (the "
                                        "line is not quoted: the station description may hold addresses)";
@@ -161,6 +165,21 @@ TEST_F(BsrnFile, RefusesWhatTheFormatDoesNotAllow) {
         {with_line(good, basicLine1, std::string(basicLine1).replace(0, 3, "  x")),
          "15: day of month in columns 1-3 is not a whole number: '  x'"},
         {good.substr(0, good.find("*U0300") - 1 - 74), "19: LR0100 ends after the first of the two lines of a minute"},
+        // Two months in one file, or a station described twice.
+        {good + "*U0001\n 12  7 2016      1\n", "24: a second LR0001 (station and month): a file holds one station-month"},
+        {with_line(good, "*U0100", "*C0004\n*U0100"), "14: a second LR0004 (station description): a file describes its "
+                                                       "station once"},
+        // Numbers are right-justified: a line that ends inside a field cut a number short.
+        {with_line(good, basicLine1, "  1    0    4"), "15: the line ends inside the global mean (columns 9-15): '    4' "
+                                                    "is a number cut short"},
+        {with_line(good, basicLine2, basicLine2.substr(0, 72)), "16: the line ends inside the pressure (columns 70-74): "
+                                                                 "' 10' is a number cut short"},
+        {with_line(good, basicLine1, "  1   4"), "15: the line ends inside the minute of day (columns 4-8): '   4' is a "
+                                              "number cut short"},
+        // The last line without a line end stops inside a field: the file is cut short.
+        {good.substr(0, good.size() - 4), "23: the file ends without a line end inside the net radiation maximum (columns "
+                                          "72-77): it is cut short"},
+        {good.substr(0, good.size() - 1), "23: the file ends without a line end: it is cut short"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(refusal(text), message);
 }

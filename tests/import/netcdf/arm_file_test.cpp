@@ -196,20 +196,42 @@ TEST_F(ArmFileShapes, RefusesMissingTimeVariablesTimeOfTextAndQuantitiesOfAnothe
               " variable 'down_short_hemisp' must hold one number per record, along time_offset's dimension");
 }
 
-TEST(ArmFileInput, RefusesWhatIsNotNetcdfAndATruncatedFile) {
+TEST(ArmFileInput, RefusesWhatIsNotNetcdf) {
     ScratchDir dir;
     dir.write("text.cdf", "year,ghi\n2004,5\n");
     EXPECT_EQ(refusal_of([&] { ArmFile{dir.path("text.cdf")}; }).find(" cannot be read as netCDF: "), 0u);
+}
+
+// The library reads values beyond the end of a cut file as zeros: a file shorter than its variables need is
+// refused, by however many bytes it is cut, naming the variable whose values are cut first.
+TEST(ArmFileInput, RefusesAFileCutShort) {
+    ScratchDir dir;
     ArmNetcdf day;
     day.write(dir.path("whole.cdf"));
     const std::string whole = dir.read("whole.cdf");
-    dir.write("cut.cdf", whole.substr(0, whole.size() / 3));
-    const std::string message = refusal_of([&] {
-        const ArmFile arm(dir.path("cut.cdf"));
-        CapturedRows rows;
-        arm.convert(std::vector<Quantity>{Quantity::GSW}, rows, {});
-    });
-    EXPECT_NE(message, "no refusal");
+    const auto cut_at = [&](std::size_t cut) { return " truncated: the file ends at byte " + std::to_string(whole.size() - cut); };
+    // Records of 20 bytes: time_offset (8 bytes), then the three measured variables (4 bytes each).
+    const std::pair<std::size_t, std::string> cases[] = {
+        {1, cut_at(1) + ", before the end of the values of variable 'inst_down_long_shaded_case_temp' (record 3 of 3)"},
+        {20, cut_at(20) + ", before the end of the values of variable 'time_offset' (record 3 of 3)"},
+        {31, cut_at(31) + ", before the end of the values of variable 'down_short_hemisp' (record 2 of 3)"},
+    };
+    for (const auto& [cut, message] : cases) {
+        dir.write("cut.cdf", whole.substr(0, whole.size() - cut));
+        EXPECT_EQ(refusal_of([&] { ArmFile{dir.path("cut.cdf")}; }), message) << cut;
+    }
+    for (std::size_t cut = 1; cut <= 76; ++cut) {  // every byte of the values: four scalars and three records
+        dir.write("cut.cdf", whole.substr(0, whole.size() - cut));
+        EXPECT_NE(refusal_of([&] { ArmFile{dir.path("cut.cdf")}; }), "no refusal") << cut;
+    }
+    // netCDF-4 (HDF5): the superblock gives the file's size.
+    day.netcdf4 = true;
+    day.write(dir.path("whole.nc"));
+    const std::string hdf5 = dir.read("whole.nc");
+    dir.write("cut.nc", hdf5.substr(0, hdf5.size() - 1));
+    EXPECT_EQ(refusal_of([&] { ArmFile{dir.path("cut.nc")}; }),
+              " truncated: the file ends at byte " + std::to_string(hdf5.size() - 1) + ", its HDF5 superblock gives it " +
+                  std::to_string(hdf5.size()) + " bytes");
 }
 
 // The library allocates what a classic header's counts ask for: counts beyond the file are refused first.

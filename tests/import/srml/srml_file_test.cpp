@@ -23,7 +23,7 @@ class SrmlFile : public ::testing::Test {
 protected:
     void convert(const std::string& rows) {
         dir.write("day.txt", kFirstLine + rows);
-        LineReader in(dir.path("day.txt"));
+        TextFile in(dir.path("day.txt"));
         std::string_view line;
         in.next_line(line);
         const SrmlHeader header = *read_srml_header(line);
@@ -55,6 +55,13 @@ TEST_F(SrmlFile, TimesEndTheirMinuteInLocalStandardTime) {
     EXPECT_EQ(captured.rows[0].values, (std::vector<std::string>{"5", "9", "6", "-1.5"}));
     EXPECT_EQ(captured.rows[1].time, "2017-01-01 07:59");
     EXPECT_EQ(captured.rows[1].values, (std::vector<std::string>{"", "9", "", "2.5"})) << "flag 99 and -9999 missing";
+}
+
+// A data file's number holds at most 30 digits: a longer one is written as the shortest text of the same number.
+TEST_F(SrmlFile, ValuesOfMoreDigitsThanADataFileHoldsAreShortened) {
+    convert("1	1	." + std::string(30, '0') + "25	12	6	12	7	12	8	12	9	12	1	12\n");
+    ASSERT_EQ(captured.rows.size(), 1u);
+    EXPECT_EQ(captured.rows[0].values[0], "2.5e-31");
 }
 
 TEST_F(SrmlFile, RefusesRowsThatBreakTheLayout) {

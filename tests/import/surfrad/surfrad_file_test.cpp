@@ -44,7 +44,7 @@ class SurfradFile : public ::testing::Test {
 protected:
     std::string refusal(const std::vector<std::string>& records) {
         dir.write("ala16001.dat", day.file(records));
-        LineReader in(dir.path("ala16001.dat"));
+        TextFile in(dir.path("ala16001.dat"));
         Timeline timeline;
         return refusal_of([&] { check_surfrad_file(in, timeline); });
     }
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(SurfradFile, ChecksEveryRecordOfTheRealDay) {
     dir.write("ala16001.dat", day.file(day.records(0, day.size())));
-    LineReader in(dir.path("ala16001.dat"));
+    TextFile in(dir.path("ala16001.dat"));
     Timeline timeline;
     const DailyFile station = check_surfrad_file(in, timeline);
     EXPECT_EQ(station.name, "Alamosa");
@@ -81,11 +81,32 @@ TEST_F(SurfradFile, RefusesRecordsSkyflagCouldNotRead) {
                                 "order, each minute once");
 }
 
+// skyflag reads the file where it is, with its own reader: the first value it would not read as the check does is
+// found (the import then converts the files).
+TEST_F(SurfradFile, FindsTheFirstValueSkyflagWouldNotRead) {
+    const auto global = static_cast<RealDay::Column>(8);
+    for (const std::string& value : std::vector<std::string>{"nan", "N/A", "0." + std::string(30, '0') + "1"}) {
+        auto records = day.records(0, 3);
+        records[1] = RealDay::with(records[1], global, value);
+        records[2] = RealDay::with(records[2], global, "nan");
+        dir.write("ala16001.dat", day.file(records));
+        TextFile in(dir.path("ala16001.dat"));
+        Timeline timeline;
+        const DailyFile file = check_surfrad_file(in, timeline);
+        EXPECT_EQ(file.unreadLine, 4) << value;
+        EXPECT_EQ(file.unreadValue, value);
+    }
+    dir.write("ala16001.dat", day.file(day.records(0, 3)));
+    TextFile in(dir.path("ala16001.dat"));
+    Timeline timeline;
+    EXPECT_EQ(check_surfrad_file(in, timeline).unreadLine, 0) << "-9999.9 is missing to skyflag too";
+}
+
 // The real day gives its pyrgeometer temperatures in degrees Celsius (dw_casetemp is its 13th real).
 TEST_F(SurfradFile, FindsThePyrgeometerUnitFromTheValuesAndRefusesAnotherInTheFile) {
     const RealDay::Column caseTemperature = static_cast<RealDay::Column>(6 + 13 - 1);
     dir.write("ala16001.dat", day.file(day.records(0, 3)));
-    LineReader in(dir.path("ala16001.dat"));
+    TextFile in(dir.path("ala16001.dat"));
     Timeline timeline;
     const DailyFile file = check_surfrad_file(in, timeline);
     EXPECT_EQ(file.pyrgeometerUnit.unit(), Unit::Standard);
@@ -110,7 +131,7 @@ TEST_F(SurfradFile, ReadsBothSolradLayouts) {
                                  "26.000    27.000\n";
     for (const auto& [text, values, kelvin] : {std::tuple{plain, 22u, false}, std::tuple{longwave, 31u, true}}) {
         dir.write("day.dat", text);
-        LineReader in(dir.path("day.dat"));
+        TextFile in(dir.path("day.dat"));
         Timeline timeline;
         const DailyFile file = check_surfrad_file(in, timeline);
         EXPECT_EQ(file.layout->network, "SOLRAD");

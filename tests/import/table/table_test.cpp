@@ -30,7 +30,7 @@ protected:
     TableLayout header(const std::string& text, const ColumnChoices& choices = {},
                        std::optional<int> utcOffset = std::nullopt) {
         dir.write("table", text);
-        LineReader in(dir.path("table"));
+        TextFile in(dir.path("table"));
         return read_table_header(in, choices, utcOffset);
     }
     std::string header_refusal(const std::string& text, const ColumnChoices& choices = {}) {
@@ -38,13 +38,15 @@ protected:
     }
     // The rows of a table, converted into the given columns.
     void convert(const std::string& text, const std::vector<Quantity>& columns, const ColumnChoices& choices = {},
-                 std::optional<int> utcOffset = std::nullopt) {
+                 std::optional<int> utcOffset = std::nullopt, bool shortHeader = false) {
         dir.write("table", text);
-        LineReader in(dir.path("table"));
+        TextFile in(dir.path("table"));
         const TableLayout layout = read_table_header(in, choices, utcOffset);
-        TableRows(layout, columns).convert(in, rows);
+        TableRows(layout, columns, shortHeader).convert(in, rows);
     }
-    std::string row_refusal(const std::string& text) { return refusal_of([&] { convert(text, {Quantity::GSW}); }); }
+    std::string row_refusal(const std::string& text, bool shortHeader = false) {
+        return refusal_of([&] { convert(text, {Quantity::GSW}, {}, std::nullopt, shortHeader); });
+    }
 
     ScratchDir dir;
     CapturedRows rows;
@@ -102,6 +104,13 @@ TEST_F(Table, CsvWithCommentsQuotesUnitsAndOffsets) {
     EXPECT_EQ(rows.rows[1].line, 7);
 }
 
+// Spreadsheets save UTF-8 text with a byte-order mark before the first line, metadata or header.
+TEST_F(Table, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(header(mark + "Time(utc),ghi\n2016-06-01T00:00,1\n").timeSource, "column 'Time(utc)' (ISO 8601)");
+    EXPECT_EQ(header(mark + "# latitude: 51.97\n# longitude: 4.93\ntime,ghi\n").site.latitude, 51.97);
+}
+
 TEST_F(Table, ColumnOptionsChooseRenameAndLeaveOut) {
     const std::string text = "when;Sun;GHI;DNI;DIRh [W/m2];Temp\n2016-06-01 00:00;1;2;3;4;5\n";
     const TableLayout layout = header(text, {{ColumnKind::Time, "WHEN"},
@@ -147,11 +156,14 @@ TEST_F(Table, HeaderRefusals) {
 }
 
 TEST_F(Table, RowRefusals) {
-    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01,1,2\n"), "3: 3 cells; the header has 2");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1\n2016-06-01T00:01\n"), "3: 1 cells; the header has 2");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,\"12\"7\n"), "2: the quoted cell '\"12\"7' goes on after its closing quote");
-    // A first row longer than the header (a short header, as MIDC's raw files have) sets the count of every row.
-    EXPECT_EQ(row_refusal("time,ghi\n2016-06-01T00:00,1,7\n2016-06-01T00:01,1\n"), "3: 2 cells; the first row has 3");
+    // Cells the header does not name are refused, unless it names only the first cells of every row (--short-header,
+    // as MIDC's raw files need): then the first row sets the count of every row.
+    const std::string longRows = "time,ghi\n2016-06-01T00:00,1,7\n2016-06-01T00:01,1\n";
+    EXPECT_EQ(row_refusal(longRows), "2: 3 cells; the header has 2 (where it names only the first cells of every row, give "
+                                     "--short-header)");
+    EXPECT_EQ(row_refusal(longRows, true), "3: 2 cells; the first row has 3");
     EXPECT_EQ(row_refusal("time,ghi\n2016-06-31T00:00,1\n"),
               "2: time '2016-06-31T00:00' is not a date and time such as 2016-06-01T00:00 or 2016-06-01 00:00:00 (an "
               "offset such as +01:00 or Z may follow; seconds, where given, must be 00: a row is one minute)");

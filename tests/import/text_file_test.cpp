@@ -1,9 +1,10 @@
-// Reading plain and gzip-compressed files line by line, and refusing broken ones.
+// Reading plain and gzip-compressed files line by line (the line rule itself: textio/line_reader_test.cpp), and
+// refusing broken ones.
 #include <gtest/gtest.h>
 
 #include "gzip_text.h"
 #include "import/import_error.h"
-#include "import/line_reader.h"
+#include "import/text_file.h"
 #include "support/scratch_dir.h"
 
 namespace skyflag {
@@ -13,7 +14,7 @@ using testing::gzip;
 using testing::ScratchDir;
 
 std::vector<std::string> lines_of(const std::string& path) {
-    LineReader in(path);
+    TextFile in(path);
     std::vector<std::string> lines;
     std::string_view line;
     while (in.next_line(line)) {
@@ -35,21 +36,20 @@ std::string refusal(const std::string& path) {
 
 const std::vector<std::string> kLines = {"first", "", "third\tline", "last without terminator"};
 
-TEST(LineReader, ReadsLfCrLfAndLoneCrPlainAndCompressed) {
+TEST(TextFile, ReadsPlainAndCompressedAlike) {
     ScratchDir dir;
     dir.write("lf.txt", "first\n\nthird\tline\nlast without terminator");
-    dir.write("crlf.txt", "first\r\n\r\nthird\tline\r\nlast without terminator");
-    dir.write("crlf.txt.gz", gzip(dir.read("crlf.txt")));
-    dir.write("cr.txt", "first\r\rthird\tline\rlast without terminator");
-    dir.write("mixed.txt", "first\r\n\rthird\tline\nlast without terminator");
-    for (const char* name : {"lf.txt", "crlf.txt", "crlf.txt.gz", "cr.txt", "mixed.txt"}) {
+    dir.write("crlf.txt.gz", gzip("first\r\n\r\nthird\tline\r\nlast without terminator"));
+    for (const char* name : {"lf.txt", "crlf.txt.gz"}) {
         EXPECT_EQ(lines_of(dir.path(name)), kLines) << name;
     }
-    EXPECT_TRUE(LineReader(dir.path("crlf.txt.gz")).compressed());
-    EXPECT_FALSE(LineReader(dir.path("lf.txt")).compressed());
+    EXPECT_TRUE(TextFile(dir.path("crlf.txt.gz")).compressed());
+    EXPECT_TRUE(is_gzip_compressed(dir.path("crlf.txt.gz")));
+    EXPECT_FALSE(is_gzip_compressed(dir.path("lf.txt")));
+    EXPECT_FALSE(TextFile(dir.path("lf.txt")).compressed());
 }
 
-TEST(LineReader, ReadsLinesLongerThanItsBufferAndManyOfThem) {
+TEST(TextFile, ReadsLinesLongerThanItsBufferAndManyOfThem) {
     ScratchDir dir;
     std::string text;
     for (int i = 0; i < 100000; ++i) text += std::to_string(i) + "\n";
@@ -62,18 +62,7 @@ TEST(LineReader, ReadsLinesLongerThanItsBufferAndManyOfThem) {
     EXPECT_EQ(lines.back(), longLine);
 }
 
-// A carriage return that ends one buffer and the line feed that begins the next are one line end; a line of
-// exactly 1 MiB is still read.
-TEST(LineReader, ReadsLineEndsAcrossBuffersUpToTheLongestLine) {
-    ScratchDir dir;
-    const std::string longest(kLongestLine, 'x');
-    const std::string beforeBufferEnd((1 << 17) - 1, 'y');
-    dir.write("edges.txt", beforeBufferEnd + "\r\n" + longest + "\r\n" + longest);
-    const std::vector<std::string> expected = {beforeBufferEnd, longest, longest};
-    EXPECT_EQ(lines_of(dir.path("edges.txt")), expected);
-}
-
-TEST(LineReader, RefusesBrokenFiles) {
+TEST(TextFile, RefusesBrokenFiles) {
     ScratchDir dir;
     std::string text;
     for (int i = 0; i < 50000; ++i) text += "line " + std::to_string(i * 7919 % 10007) + "\n";

@@ -1,12 +1,10 @@
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace skyflag {
 
 namespace {
-
 
 // Reads exactly `count` digits at text[at...]; advances `at`.
 std::optional<int> digits(std::string_view text, std::size_t& at, std::size_t count) {
@@ -48,32 +46,6 @@ std::optional<int> zone_offset(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
-
-int days_in_month(int year, int month) {
-    return static_cast<int>(static_cast<unsigned>(
-        std::chrono::year_month_day_last(std::chrono::year(year), std::chrono::month_day_last(std::chrono::month(month)))
-            .day()));
-}
-
-UtcMinute utc_minute(const CivilMinute& t) {
-    using namespace std::chrono;
-    const sys_days date = year(t.year) / month(static_cast<unsigned>(t.month)) / day(static_cast<unsigned>(t.day));
-    return date.time_since_epoch().count() * kMinutesPerDay + t.hour * 60 + t.minute;
-}
-
-CivilMinute civil_minute(UtcMinute t) {
-    using namespace std::chrono;
-    int64_t days = t / kMinutesPerDay;
-    int64_t minuteOfDay = t % kMinutesPerDay;
-    if (minuteOfDay < 0) {
-        minuteOfDay += kMinutesPerDay;
-        --days;
-    }
-    const year_month_day date{sys_days{std::chrono::days{days}}};
-    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(minuteOfDay / 60),
-            static_cast<int>(minuteOfDay % 60)};
-}
 
 std::string to_text(UtcMinute t) {
     const CivilMinute c = civil_minute(t);

@@ -1,7 +1,7 @@
 // ISO 8601 times of tables: the forms taken, the offsets taken away, and what is not a time.
 #include <gtest/gtest.h>
 
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 namespace {
@@ -41,16 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"2016-06-01T00:00:61", nullptr}, TimeCase{"2016-06-01T00:00:59", nullptr},
                       TimeCase{"2016-06-01T13:45:00.5", nullptr}, TimeCase{"2016-06-01T00:00:00.", nullptr},
                       TimeCase{"01/06/2016 00:00", nullptr}, TimeCase{"", nullptr}));
-
-TEST(UtcMinute, CivilTimeRoundTripsOverTheCenturies) {
-    for (const CivilMinute c : {CivilMinute{1900, 1, 1, 0, 0}, CivilMinute{1969, 12, 31, 23, 59},
-                                CivilMinute{2000, 2, 29, 12, 34}, CivilMinute{2099, 12, 31, 23, 59}}) {
-        const CivilMinute back = civil_minute(utc_minute(c));
-        EXPECT_EQ(std::tie(back.year, back.month, back.day, back.hour, back.minute),
-                  std::tie(c.year, c.month, c.day, c.hour, c.minute));
-    }
-    EXPECT_EQ(utc_minute({1970, 1, 2, 0, 1}), 1441);
-}
 
 }  // namespace
 }  // namespace skyflag

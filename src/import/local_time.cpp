@@ -1,8 +1,9 @@
-#include "import/table/local_time.h"
+#include "import/local_time.h"
 
 #include <array>
 #include <utility>
 
+#include "core/date_time.h"
 #include "import/quantity.h"
 #include "import/text_words.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/utc_minute.h"
+#include "import/time_text.h"
 
 namespace skyflag {
 
