@@ -1,4 +1,4 @@
-"""The engine module skyflag._engine built by the project's CMake build (only that target, without tests and
+"""The compiled module skyflag._memory_qc built by the project's CMake build (only that target, without tests and
 benchmarks), for pip install from the source tree; everything else is in pyproject.toml.
 
 Nothing is written into the source tree: the build (setuptools' build/ with the CMake build in it) and the package's
@@ -31,8 +31,8 @@ class CMakeBuild(build_ext):
                         "-DBUILD_TESTING=OFF", "-DSKYFLAG_BENCH=OFF", f"-DPython3_EXECUTABLE={sys.executable}"],
                        check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "2")
-        subprocess.run(["cmake", "--build", str(build), "--target", "skyflag_python_engine", "-j", jobs], check=True)
-        built = next((build / "python" / "skyflag").glob("_engine*.so"))
+        subprocess.run(["cmake", "--build", str(build), "--target", "skyflag_python_memory_qc", "-j", jobs], check=True)
+        built = next((build / "python" / "skyflag").glob("_memory_qc*.so"))
         target = pathlib.Path(self.get_ext_fullpath(extension.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
@@ -41,6 +41,6 @@ class CMakeBuild(build_ext):
 SCRATCH = tempfile.mkdtemp(prefix="skyflag-pip-")
 atexit.register(shutil.rmtree, SCRATCH, ignore_errors=True)
 
-setup(version=project_version(), ext_modules=[Extension("skyflag._engine", sources=[])],
+setup(version=project_version(), ext_modules=[Extension("skyflag._memory_qc", sources=[])],
       cmdclass={"build_ext": CMakeBuild},
       options={"build": {"build_base": os.path.join(SCRATCH, "build")}, "egg_info": {"egg_base": SCRATCH}})

@@ -2,7 +2,8 @@
 
     import skyflag
     settings = skyflag.Settings.read("skyflag.cnf")        # or skyflag.Settings.for_site(lat, lon, elevation)
-    result = skyflag.qc(frame, settings)                    # frame: DatetimeIndex in UTC, columns GSW, DIF, ...
+    frame = skyflag.read_data(settings, "data/site.dat")   # or any frame: DatetimeIndex in UTC, columns GSW, ...
+    result = skyflag.qc(frame, settings)
     skyflag.counters(result)                                # the 67 counters of the summary row
     skyflag.to_xarray(result, settings).to_netcdf("qc.nc")  # CF-1.10 / ACDD-1.3
 
@@ -16,11 +17,12 @@ import importlib
 # Each name of the package and the module that holds it, imported when the name is first used: so that a command
 # of the package (skyflag.plot, skyflag.batch, ...) imports only what it needs, and can say what is missing.
 _HOMES = {"ConfigurationError": "settings", "QUANTITIES": "columns", "Settings": "settings",
-          "counter_titles": "frame", "counters": "frame", "qc": "frame", "read_records": "records",
-          "read_summary": "summary", "to_xarray": "netcdf", "__version__": "_engine"}
+          "counter_titles": "frame", "counters": "frame", "qc": "frame", "read_data": "frame",
+          "read_records": "records",
+          "read_summary": "summary", "to_xarray": "netcdf", "__version__": "_memory_qc"}
 
-__all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_records",
-           "read_summary", "to_xarray", "__version__"]
+__all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_data",
+           "read_records", "read_summary", "to_xarray", "__version__"]
 
 
 def __getattr__(name):

@@ -1,13 +1,15 @@
-"""The QC of measurements held in a pandas DataFrame."""
+"""The QC of measurements held in a pandas DataFrame, and the program's data files read into one."""
 
 import os
+import zlib
 
 import numpy as np
 import pandas as pd
 
-from . import _engine
-from .columns import quantity_columns
+from . import _memory_qc
+from .columns import RECORD_NAME, extra_column_names, frame_columns
 from .settings import Settings
+from .summary import COUNTER_TITLES
 
 MINUTE_NS = 60 * 10**9
 
@@ -43,16 +45,20 @@ def _utc_minutes(frame):
     return minutes
 
 
-def _quantities(frame):
-    """{quantity number: float64 values} of the frame's columns; ValueError naming a column that is not a
-    quantity or not numeric."""
+def _columns(frame, settings):
+    """({quantity number: float64 values}, [extra column names]) of the frame's columns; ValueError naming a
+    column that is neither a quantity nor an extra column of the settings, or not numeric."""
+    numbers, extras = frame_columns(frame.columns, extra_column_names(settings.hdr))
     quantities = {}
-    for number, column in quantity_columns(frame.columns).items():
+    for number, column in numbers.items():
         values = frame[column]
         if values.dtype.kind not in "iuf":
             raise ValueError(f"column {column!r} holds {values.dtype} values, not numbers")
         quantities[number] = _float64_values(values)
-    return quantities
+    for column in extras:
+        if frame[column].dtype.kind not in "iuf":
+            raise ValueError(f"column {column!r} holds {frame[column].dtype} values, not numbers")
+    return quantities, extras
 
 
 def _float64_values(values):
@@ -69,16 +75,18 @@ def qc(frame, settings, *, long=False, threads=None):
     frame: a DatetimeIndex of whole minutes in universal time (a time-zone-aware index is converted to UTC; a
     naive one is taken as UTC), rising from row to row; columns named after the quantities (GSW, DIF, DIR, SWup,
     LWdn, LWup, Ta, RH, Prs, LWdTc, LWdTd, LWuTc, LWuTd, or the names pvlib's readers give them: see
-    skyflag.columns), numeric, in the units the settings give; NaN is a missing value, and a quantity without a
-    column is absent. When the settings' ip5 is not 1, the records are tested in the local standard time of the
-    site's zone meridian, as the run does; the result's index stays the frame's.
+    skyflag.columns), numeric, in the units the settings give; NaN is a missing value whatever bdat is, a value at
+    or below bdat is missing as in a data file, and a quantity without a column is absent. The extra columns of the
+    settings (by their titles, see skyflag.columns) may be there too. When the settings' ip5 is not 1, the
+    records are tested in the local standard time of the site's zone meridian, as the run does; the result's
+    index stays the frame's. skyflag.read_data reads a data file of the program into such a frame.
 
     settings: a skyflag.Settings.
 
     Returns a DataFrame on the frame's index: the quantities of the record line (BESW, GSW, ..., LWuTd, Z, AU,
     ClrSW, DifCorr, GSWCorr) as float64, where the run writes -9999.0 a NaN; with long=True every limit of the
-    long record after them (named by its column title); then the 21 flags qc1..qc19, gflg and dflg as int8. The
-    counters of the run's summary are in skyflag.counters(result).
+    long record after them (named by its column title); then the 21 flags qc1..qc19, gflg and dflg as int8; then
+    the frame's extra columns as they are. The counters of the run's summary are in skyflag.counters(result).
 
     threads: 1 or 2 (default: 2 when the process may use more than one core); the results are the same.
     Raises ValueError naming the first bad row or column; nothing is computed then."""
@@ -86,34 +94,78 @@ def qc(frame, settings, *, long=False, threads=None):
         raise ValueError(f"skyflag.qc takes a pandas DataFrame, not a {type(frame).__name__}")
     if not isinstance(settings, Settings):
         raise ValueError("skyflag.qc takes a skyflag.Settings (Settings.read or Settings.for_site)")
-    quantities = _quantities(frame)
+    quantities, extras = _columns(frame, settings)
     minutes = _utc_minutes(frame)
     values = settings.as_dict()
-    bad = _engine.first_unusable_row(values, minutes)
+    bad = _memory_qc.first_unusable_row(values, minutes)
     if bad >= 0:
         raise ValueError(f"{_row_text(frame.index, bad)}: outside the years 1900 to 2099")
-    reals, flags, counts = _engine.qc(values, minutes, quantities, bool(long), threads or _threads())
-    fields = _engine.record_fields(bool(long))
+    reals, flags, counts = _memory_qc.qc(values, minutes, quantities, bool(long), threads or _threads())
+    fields = _memory_qc.record_fields(bool(long))
     real_titles = [title for title, _, _, kind in fields if kind == "real"]
-    flag_titles = [title for title, _, _, kind in fields if kind == "flag" or title in ("gflg", "dflg")]
-    result = pd.concat([pd.DataFrame(reals.T, index=frame.index, columns=real_titles, copy=False),
-                        pd.DataFrame(flags.T, index=frame.index, columns=flag_titles, copy=False)],
-                       axis=1, copy=False)
-    result.attrs["skyflag_counters"] = dict(zip(counter_titles(), counts))
+    flag_titles = [title for title, _, _, kind in fields if kind == "flag"]
+    parts = [pd.DataFrame(reals.T, index=frame.index, columns=real_titles, copy=False),
+             pd.DataFrame(flags.T, index=frame.index, columns=flag_titles, copy=False)]
+    if extras:
+        parts.append(frame[extras])
+    result = pd.concat(parts, axis=1, copy=False)
+    result.attrs[_COUNTERS] = {"rows": _rows_key(frame.index), "counts": dict(zip(COUNTER_TITLES, counts))}
     return result
+
+
+_COUNTERS = "skyflag_counters"
 
 
 def counter_titles():
     """The titles of the 67 counters, in the order of the summary row (pqc1 .. totn)."""
-    return tuple(_engine.summary_header().split()[1:])
+    return COUNTER_TITLES
+
+
+def _rows_key(index):
+    """What tells the rows of a result apart from other rows: their number and times."""
+    times = np.ascontiguousarray(index.asi8)
+    return len(times), zlib.crc32(times.view(np.uint8))
 
 
 def counters(result):
-    """The 67 counters of the run's summary row (pqc1 .. totn) for the rows of a skyflag.qc result, as a Series
-    of integers by title. The counters travel in result.attrs; a frame made from the result by other operations
-    may have lost them."""
-    try:
-        counts = result.attrs["skyflag_counters"]
-    except (AttributeError, KeyError):
-        raise ValueError("not a skyflag.qc result (its counters are missing from attrs)") from None
-    return pd.Series(counts, dtype=np.int64)
+    """The 67 counters of the run's summary row (pqc1 .. totn) of a skyflag.qc call, as a Series of integers by
+    title, for a frame that holds the call's rows: the result itself, or a frame made from it with those rows in
+    their order (other columns, values changed). They travel in result.attrs, for the rows as a whole: a part of
+    the rows (a slice, a filter), a concatenation of results, or rows in another order are refused with
+    ValueError, since the counts of their records are not known; the rows are tested independently, so
+    skyflag.counters(skyflag.qc(frame.iloc[:10], settings)) counts the first ten."""
+    counted = getattr(result, "attrs", {}).get(_COUNTERS)
+    if counted is None:
+        raise ValueError("not a skyflag.qc result (its counters are missing from attrs)")
+    if _rows_key(result.index) != counted["rows"]:
+        raise ValueError(f"the counters of a skyflag.qc call are those of all its {counted['rows'][0]} rows, and "
+                         f"this frame holds {len(result)} rows that are not those, in their order (a part of them, "
+                         f"a concatenation, or another order): call skyflag.qc on the rows to count")
+    return pd.Series(counted["counts"], dtype=np.int64)
+
+
+def read_data(settings, path):
+    """A data file of the program (as skyflag.dir names them) as the frame skyflag.qc takes, read by the
+    program's rules with the layout of the settings: the header lines (nh) skipped, a line set of numint whole
+    numbers and numrel reals per record, its date and time decoded by dattyp and timtyp (in the records' clock:
+    local standard time when ip5 is not 1, turned into UTC here), a record not later than the one before it on
+    the same date dropped, an unreadable line ending the file when skip is 1.
+
+    Returns a DataFrame on a UTC DatetimeIndex: a column per quantity whose column setting (a1..a13) is not 0,
+    named GSW .. LWuTd, then the extra columns by their titles (skyflag.columns); each value as the file holds
+    it, the file's missing values (-9999, or anything at or below bdat) included: skyflag.qc takes them as the
+    program does, so that skyflag.qc(read_data(settings, path), settings) gives the program's records of the
+    file; frame.where(frame > settings.bdat) turns them into NaN. Raises OSError when the file cannot be opened,
+    ValueError naming the file and the line for a line the run cannot read (with skip 0), a date or time out of
+    range (where the run asks the operator) and a date and time that are no minute of the calendar."""
+    minutes, quantities, extras = _memory_qc.read_data_file(settings.as_dict(), _existing_file(path))
+    index = pd.DatetimeIndex(pd.to_datetime(minutes * MINUTE_NS, utc=True), name="time")
+    columns = {RECORD_NAME[number]: values for number, values in sorted(quantities.items())}
+    columns.update(zip(extra_column_names(settings.hdr), extras))
+    return pd.DataFrame(columns, index=index)
+
+
+def _existing_file(path):
+    with open(path, "rb"):  # OSError as Python gives it, naming the file
+        pass
+    return os.fsencode(path)

@@ -8,7 +8,7 @@ from dataclasses import dataclass
 import numpy as np
 import pandas as pd
 
-from . import _engine
+from . import _memory_qc
 from .records import EXTRA_DECIMALS, EXTRA_WIDTH, OWN_MISSING
 
 FLUX = "W m-2"
@@ -45,42 +45,10 @@ QUANTITIES = {
 RATIO_LIMITS = ("G/S min", "G/S max", "DRmax")
 TEMPERATURE_LIMITS = ("TacdLdn", "TacdLup", "Tc-TdMin", "Tc-TdMax", "AvgLWT")
 
-LIMIT_CODES = {1: "below_configurable_min", 2: "above_configurable_max", 3: "below_extremely_rare_min",
-               4: "above_extremely_rare_max", 5: "below_physically_possible_min", 6: "above_physically_possible_max"}
-RATIO_CODES = {1: "outside_bounds_zenith_up_to_75", 2: "outside_bounds_zenith_75_to_93"}
-BOUND_CODES = {3: "below_lower_bound", 4: "above_upper_bound"}
-CORRECTION_CODES = {-1: "no_correction_possible_value_missing", 0: "not_corrected", 1: "full_correction_dry",
-                    2: "full_correction_moist", 3: "net_infrared_correction_dry", 4: "net_infrared_correction_moist"}
-
-# Flag: (what it tests, the quantities it belongs to, codes other than -1 not tested and 0 passed).
-FLAGS = {
-    "qc1": ("GSW limit test", ("GSW",), LIMIT_CODES),
-    "qc2": ("DIF limit test and sun tracker", ("DIF",),
-            {**LIMIT_CODES, 8: "below_rayleigh_limit", 9: "tracker_off_the_sun"}),
-    "qc3": ("DIR limit test and sun tracker", ("DIR",), {**LIMIT_CODES, 9: "tracker_off_the_sun"}),
-    "qc4": ("SWup limit test", ("SWup",), LIMIT_CODES),
-    "qc5": ("LWdn limit test", ("LWdn",), LIMIT_CODES),
-    "qc6": ("LWup limit test", ("LWup",), LIMIT_CODES),
-    "qc7": ("GSW against DIR + DIF", ("GSW", "DIF", "DIR", "BESW"), RATIO_CODES),
-    "qc8": ("DIF against GSW", ("DIF", "GSW"), RATIO_CODES),
-    "qc9": ("SWup against albedo and downwelling shortwave", ("SWup",),
-            {1: "above_albedo_limit_configurable_no_snow", 2: "above_albedo_limit_configurable_snow",
-             3: "above_albedo_limit_extremely_rare_no_snow", 4: "above_albedo_limit_extremely_rare_snow",
-             5: "above_shortwave_down_plus_25", 6: "above_shortwave_down_and_global_plus_25"}),
-    "qc10": ("LWdn against Ta", ("LWdn",), dict(list(LIMIT_CODES.items())[:4])),
-    "qc11": ("LWup against Ta", ("LWup",), dict(list(LIMIT_CODES.items())[:4])),
-    "qc12": ("LWdn against LWup", ("LWdn", "LWup"), dict(list(LIMIT_CODES.items())[:4])),
-    "qc13": ("LWdn pyrgeometer temperatures", ("LWdn", "LWdTc", "LWdTd"), BOUND_CODES),
-    "qc14": ("LWdn pyrgeometer temperatures", ("LWdn", "LWdTc", "LWdTd"), BOUND_CODES),
-    "qc15": ("LWup pyrgeometer temperatures", ("LWup", "LWuTc", "LWuTd"), BOUND_CODES),
-    "qc16": ("LWup pyrgeometer temperatures", ("LWup", "LWuTc", "LWuTd"), BOUND_CODES),
-    "qc17": ("LWdn pyrgeometer temperature against AvgLWT or Ta", ("LWdn", "LWdTc", "LWdTd"), BOUND_CODES),
-    "qc18": ("LWup pyrgeometer case minus dome", ("LWup", "LWuTc", "LWuTd"), BOUND_CODES),
-    "qc19": ("Ta range and against AvgLWT", ("Ta",),
-             {3: "outside_temperature_range", 4: "more_than_20_K_from_mean_pyrgeometer_temperature"}),
-    "gflg": ("infrared-loss correction of GSW", ("GSW", "GSWCorr"), CORRECTION_CODES),
-    "dflg": ("infrared-loss correction of DIF", ("DIF", "DifCorr"), CORRECTION_CODES),
-}
+# Flag: (what it tests, the quantities it speaks for, {code: meaning}), every code of the engine's table of flags.
+FLAGS = {flag["title"]: (flag["test"], tuple(flag["quantities"]),
+                         {code: token for code, token, _, _, _ in flag["codes"]})
+         for flag in _memory_qc.flag_table()}
 
 
 def variable_name(title):
@@ -105,7 +73,6 @@ def _value_attributes(title):
 
 def _flag_attributes(flag, dtype):
     what, _, codes = FLAGS[flag]
-    codes = {-1: "not_tested", 0: "passed", **codes} if flag not in ("gflg", "dflg") else codes
     return {"long_name": f"QC flag: {what}", "standard_name": "status_flag",
             "flag_values": np.array(list(codes), dtype=dtype), "flag_meanings": " ".join(codes.values())}
 
@@ -134,7 +101,7 @@ class Variable:
 def describe(columns, extras=()):
     """The Variables of the record columns (titles of the record line: quantities, limits and flags) and of the
     extra columns, in their order; each flag is named in the ancillary_variables of the quantities it tests."""
-    fields = {title: (width, places) for title, width, places, kind in _engine.record_fields(True) if kind == "real"}
+    fields = {title: (width, places) for title, width, places, kind in _memory_qc.record_fields(True) if kind == "real"}
     variables, names = [], set()
     for column in [*columns, *extras]:
         name = variable_name(str(column))
@@ -201,14 +168,14 @@ def global_attributes(settings, *, title, history, altitude, first, last, step, 
                    "tests: physically possible and extremely rare limits, comparisons between the components, "
                    "and pyrgeometer temperature checks.",
         "keywords": "surface radiation, shortwave, longwave, quality control",
-        "source": f"skyflag {_engine.version}",
-        "history": history or f"{stamp} skyflag {_engine.version}: QC results converted to netCDF",
+        "source": f"skyflag {_memory_qc.version}",
+        "history": history or f"{stamp} skyflag {_memory_qc.version}: QC results converted to netCDF",
         "date_created": stamp,
         "processing_level": "quality-controlled: every value with the flags of skyflag's tests",
         "standard_name_vocabulary": STANDARD_NAME_VOCABULARY,
         "featureType": "timeSeries",
         "cdm_data_type": "Station",
-        "product_version": _engine.version,
+        "product_version": _memory_qc.version,
         "geospatial_lat_min": settings.slat, "geospatial_lat_max": settings.slat,
         "geospatial_lat_units": "degrees_north",
         "geospatial_lon_min": settings.xlong, "geospatial_lon_max": settings.xlong,

@@ -48,7 +48,7 @@ class _Refusal(Exception):
 
 
 def _arguments(argv):
-    from . import _engine
+    from . import _memory_qc
     parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
     parser.add_argument("paths", nargs="+", metavar="WORKDIR|FILE", help="the working directory of the run, or "
                         "record files of it")
@@ -63,7 +63,7 @@ def _arguments(argv):
     parser.add_argument("--station", metavar="NAME", help="the station's name, its time-series id (default: the "
                         "name of the folder of the records)")
     parser.add_argument("--title", help="the file's title attribute")
-    parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_engine.version}")
+    parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_memory_qc.version}")
     arguments = parser.parse_args(argv)
     directories = [p for p in arguments.paths if os.path.isdir(p)]
     if directories and len(arguments.paths) > 1:
@@ -105,7 +105,7 @@ def _settings(path):
     from .settings import ConfigurationError, Settings
     try:
         return Settings.read(path)
-    except ConfigurationError as error:
+    except (OSError, ConfigurationError) as error:
         raise _Refusal(FILE_PROBLEM, str(error)) from None
 
 
@@ -122,7 +122,7 @@ def imported_elevation(path):
 def convert(paths, output, config=None, altitude=None, title=None, station=None):
     """Writes the records of a run's working directory, or of record files, as a netCDF file; raises _Refusal.
     Returns the number of records written."""
-    from . import _engine
+    from . import _memory_qc
     from .atomic_write import atomic_write
     from .plot.table import RunRecords
 
@@ -138,7 +138,7 @@ def convert(paths, output, config=None, altitude=None, title=None, station=None)
         COMMAND.say(f"left out {records.left_out} records whose date or time cannot be read or names no calendar "
                     "day")
     now = datetime.datetime.now(datetime.timezone.utc)
-    history = (f"{now:%Y-%m-%dT%H:%M:%SZ} skyflag-netcdf {_engine.version}: the records of the skyflag run in "
+    history = (f"{now:%Y-%m-%dT%H:%M:%SZ} skyflag-netcdf {_memory_qc.version}: the records of the skyflag run in "
                f"{os.path.abspath(folder)}")
     altitude = altitude if altitude is not None else imported_elevation(config)
     station = station or os.path.basename(os.path.abspath(folder))
@@ -166,7 +166,7 @@ def _write(path, records, files, settings, altitude, station, title, history, no
     import netCDF4
     import numpy as np
 
-    from . import _engine
+    from . import _memory_qc
     from .netcdf import COMPRESSION, FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, global_attributes, \
         site_coordinates
     from .records import LONG_TITLES, SHORT_TITLES
@@ -175,7 +175,7 @@ def _write(path, records, files, settings, altitude, station, title, history, no
     titles = [t for t in (LONG_TITLES if any(f.variant == "long" for f in files) else SHORT_TITLES)
               if t not in ("Date", "Time")]
     extras = list(dict.fromkeys(t for f in files for t in f.extra_fields))
-    offset = _engine.record_clock_offset_minutes(settings.as_dict())
+    offset = _memory_qc.record_clock_offset_minutes(settings.as_dict())
     written = _Written()
     with netCDF4.Dataset(path, "w", format="NETCDF4") as dataset:
         dataset.createDimension("time", None)

@@ -18,11 +18,13 @@ from dataclasses import dataclass
 import numpy as np
 import pandas as pd
 
-from . import _engine
+from . import _memory_qc
+from .columns import extra_column_names
 from .numbers import field_values
 
-EXTRA_WIDTH = 12
-EXTRA_DECIMALS = 4  # an extra column is written with 4 decimals
+_LAYOUTS = _memory_qc.layouts()
+EXTRA_WIDTH = _LAYOUTS["extra_width"]
+EXTRA_DECIMALS = _LAYOUTS["extra_decimals"]
 
 # Values at or below this are missing markers (-9999.0 and the like), never measurements.
 MISSING_AT_OR_BELOW = -999.0
@@ -45,7 +47,7 @@ class Field:
 def _layout(long):
     """The fields of the record line as the program writes it, and the line's length."""
     fields, start = {}, 0
-    for title, width, _, kind in _engine.record_fields(long):
+    for title, width, _, kind in _memory_qc.record_fields(long):
         fields[title] = Field(title, start, width, kind == "real")
         start += width
     return fields, start
@@ -54,14 +56,14 @@ def _layout(long):
 SHORT_FIELDS, SHORT_LENGTH = _layout(long=False)
 LONG_FIELDS, LONG_LENGTH = _layout(long=True)
 SHORT_TITLES, LONG_TITLES = tuple(SHORT_FIELDS), tuple(LONG_FIELDS)
-FLAG_TITLES = tuple(f"qc{i}" for i in range(1, 20)) + ("gflg", "dflg")
+FLAG_TITLES = tuple(title for title, _, _, kind in _memory_qc.record_fields(True) if kind == "flag")
 SHORT_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in SHORT_FIELDS.values())
 LONG_TITLE_TEXT = "".join(f.title.rjust(f.width) for f in LONG_FIELDS.values())
 
 VARIANTS = {
     # variant: (fields, record length before the extra columns, where the extra titles start in the header)
-    "short": (SHORT_FIELDS, SHORT_LENGTH, SHORT_LENGTH),
-    "long": (LONG_FIELDS, LONG_LENGTH, LONG_LENGTH + 1),  # the long header has one blank more
+    "short": (SHORT_FIELDS, SHORT_LENGTH, SHORT_LENGTH + _LAYOUTS["extra_header_gap"][0]),
+    "long": (LONG_FIELDS, LONG_LENGTH, LONG_LENGTH + _LAYOUTS["extra_header_gap"][1]),
 }
 
 
@@ -84,18 +86,10 @@ def extra_titles(header, variant):
     return [rest[i:i + EXTRA_WIDTH].strip() for i in range(0, len(rest), EXTRA_WIDTH)]
 
 
-def _unique_extra_names(titles, count):
-    names = []
-    for i in range(count):
-        title = titles[i] if i < len(titles) and titles[i] else f"extra {i + 1}"
-        names.append(title if title not in names else f"{title} ({i + 1})")
-    return names
-
-
 def _extra_fields(titles, variant, record_width):
     length = VARIANTS[variant][1]
     count = max(len(titles), -(-(record_width - length) // EXTRA_WIDTH))
-    names = _unique_extra_names(list(titles), count)
+    names = extra_column_names(list(titles) + [""] * (count - len(titles)))
     return {name: Field(name, length + i * EXTRA_WIDTH, EXTRA_WIDTH, True) for i, name in enumerate(names)}
 
 
@@ -358,7 +352,7 @@ def _clock_offset(settings):
     """What to subtract from the records' clock to get universal time."""
     if settings is None:
         return pd.Timedelta(0)
-    return pd.Timedelta(minutes=_engine.record_clock_offset_minutes(settings.as_dict()))
+    return pd.Timedelta(minutes=_memory_qc.record_clock_offset_minutes(settings.as_dict()))
 
 
 def read_records(path, settings=None):

@@ -1,26 +1,24 @@
-"""The settings of a QC run: the entries of skyflag.cnf by their names."""
+"""The settings of a QC run: the entries of skyflag.cnf by their names, read, checked and written by the program's
+own configuration reader and writer (in the compiled module)."""
 
 import math
 import os
 
-from . import _engine
+from . import _memory_qc
 from .atomic_write import atomic_write
 
-ConfigurationError = _engine.ConfigurationError
 
-PATH_WIDTH = 200
-EXTRA_COLUMN_WIDTH = 12
-TITLE_WIDTH = 8
+class ConfigurationError(ValueError):
+    """A configuration the run refuses: an entry that cannot be read, or a check that fails. path, line (0 when
+    not known) and entry (as skyflag.cnf(5) numbers it) say where, names the entry's settings, message what is
+    wrong."""
 
-
-def _number(value):
-    """A number as the configuration reader takes it back exactly: whole numbers as they are, reals with every
-    digit (Python's shortest text that reads back to the same double)."""
-    if isinstance(value, float):
-        if not math.isfinite(value):
-            raise ValueError(f"a setting of {value} cannot be written")
-        return repr(value)
-    return str(int(value))
+    def __init__(self, path, problem):
+        self.path, self.entry, self.names = path, problem["entry"], problem["names"]
+        self.line, self.message = problem["line"], problem["message"]
+        where = f"{path}, line {self.line}" if self.line else str(path)
+        entry = f", entry {self.entry} ({self.names})" if self.entry else ""
+        super().__init__(f"{where}{entry}: {self.message}")
 
 
 class Settings:
@@ -28,29 +26,40 @@ class Settings:
     numint, numrel, dattyp, d1, d2, d3, timtyp, t1, t2, ip5, a1 to a13, rhf, pflg, tflg, tdflg, tslim, dirflg,
     skip, dyflg, dnflg, aflg, bdat, qclim, SWlim, qflg, trflg, cf (rows 1 to 21 of the limit table) and cf2
     (rows 1 to 17), cswa, cswb, minprs, dprs, irl1, irc1m, irc1d, difm1, difm2, difd1, difd2, irl2, irc2m, irc2d,
-    gswm1, gswm2, gswd1, gswd2, enum, e and hdr (the extra columns and their titles). Values are as the file holds
-    them, before the run derives its working values (kelvin bounds, capped coefficients) from them.
+    gswm1, gswm2, gswd1, gswd2, enum, e and hdr (the extra columns and their titles, one each per extra column).
+    Values are as the file holds them, before the run derives its working values (kelvin bounds, capped
+    coefficients) from them.
+
+    Every Settings passes the run's checks: a whole-number entry holds a whole number of 32 bits, a real a finite
+    number, each list its number of values, and the checks the run makes as it reads a configuration (numint,
+    numrel, the date and time columns, the order of each limit row, minprs and dprs, enum) pass; otherwise
+    TypeError or ValueError names the entry.
 
     skyflag.qc uses the units, limits, switches and site; it ignores the data-file layout (nh, numint, numrel,
     dattyp, timtyp and their columns), the column settings a1 to a13 (the frame's columns say which quantities
-    there are) and the outputs (dyflg, dnflg, aflg, extra columns)."""
+    there are) and the outputs (dyflg, dnflg, aflg); the extra columns name the frame's columns that skyflag.qc
+    carries to its result."""
 
     def __init__(self, values):
-        object.__setattr__(self, "_values", dict(_engine.normalized_settings(dict(values))))
+        object.__setattr__(self, "_values", dict(_memory_qc.checked_settings(dict(values))))
 
     @classmethod
     def read(cls, path):
         """The settings of a configuration file (such as skyflag.cnf), read and checked as the run reads them.
-        Raises ConfigurationError with the run's message when a check fails or an entry cannot be read."""
-        return cls(_engine.read_settings(os.fspath(path)))
+        Raises OSError when it cannot be opened, ConfigurationError naming the line and the entry when an entry
+        cannot be read or a check fails."""
+        read = _memory_qc.read_configuration(os.fsencode(path), False)
+        if read["problem"]:
+            raise ConfigurationError(os.fspath(path), read["problem"])
+        return cls(read["settings"])
 
     @classmethod
     def for_site(cls, latitude, longitude, elevation=None):
         """The settings skyflag-import writes for a station: latitude degrees north, longitude degrees east (west
         negative), elevation in metres (the pressure used where none is measured follows from it; sea level when
         None). Generic limits, universal time, every quantity in its column a1..a13."""
-        return cls(_engine.settings_for_site(float(latitude), float(longitude),
-                                             math.nan if elevation is None else float(elevation)))
+        return cls(_memory_qc.settings_for_site(float(latitude), float(longitude),
+                                                math.nan if elevation is None else float(elevation)))
 
     def __getattr__(self, name):
         try:
@@ -63,7 +72,7 @@ class Settings:
             raise AttributeError(f"no setting {name!r}")
         values = dict(self._values)
         values[name] = value
-        object.__setattr__(self, "_values", dict(_engine.normalized_settings(values)))
+        object.__setattr__(self, "_values", dict(_memory_qc.checked_settings(values)))
 
     def __reduce__(self):
         """Pickled as its entries (attribute lookup must not reach __getattr__ before they are set), so that dask's
@@ -84,7 +93,7 @@ class Settings:
         return dict(self._values)
 
     def replace(self, **changes):
-        """A copy with the given entries changed."""
+        """A copy with the given entries changed, typed and checked as above."""
         values = self.as_dict()
         for name in changes:
             if name not in values:
@@ -93,53 +102,11 @@ class Settings:
         return Settings(values)
 
     def write(self, path):
-        """Writes a configuration file that the run (and Settings.read) reads back to these settings: each entry
-        on its line, its values first, then its name. As in any configuration, the date and time columns that the
-        layouts do not read (d2 and d3, t2) are not written, and read back as 0. The file is replaced only once it
-        is complete."""
-        text = "\r\n".join(self._lines()) + "\r\n"
-        with atomic_write(path) as staged, open(staged, "w", encoding="latin-1", newline="") as stream:
+        """Writes a configuration file that the run (and Settings.read) reads back to these settings (lines ended
+        by CR LF): each entry on its line, its values first, then its names. As in any configuration, the date and
+        time columns that the layouts do not read (d2 and d3, t2) are not written, and read back as 0. ValueError
+        names an entry a file cannot hold (a data directory with a "*" or a blank at its end, an extra column
+        whose column and title do not fit in 12 characters). The file is replaced only once it is complete."""
+        text = b"".join(line + b"\r\n" for line in _memory_qc.configuration_text(self._values))
+        with atomic_write(path) as staged, open(staged, "wb") as stream:
             stream.write(text)
-
-    def _lines(self):
-        v = self._values
-        if "*" in v["path"] or len(v["path"]) >= PATH_WIDTH or v["path"] != v["path"].rstrip():
-            raise ValueError("path: at most 199 characters, no '*' and no blanks at its end")
-        lines = [v["path"] + "*  data directory"]
-
-        def entry(*names):
-            lines.append(f"{' '.join(_number(v[name]) for name in names):<14}  {','.join(names)}")
-
-        for name in ("slat", "xlong", "nh", "numint", "numrel", "dattyp"):
-            entry(name)
-        entry(*{1: ("d1", "d2", "d3"), 4: ("d1", "d2")}.get(v["dattyp"], ("d1",)))
-        entry("timtyp")
-        entry(*(("t1", "t2") if v["timtyp"] == 1 else ("t1",)))
-        entry("ip5")
-        for i in range(1, 8):
-            entry(f"a{i}")
-        entry("a8", "rhf")
-        entry("a9", "pflg")
-        for i in range(10, 14):
-            entry(f"a{i}")
-        for name in ("tflg", "tdflg", "tslim", "dirflg", "skip"):
-            entry(name)
-        entry("dyflg", "dnflg")
-        entry("aflg")
-        entry("bdat")
-        entry("qclim", "SWlim")
-        entry("qflg", "trflg")
-        for row, (lim1, lim2) in enumerate(zip(v["cf"], v["cf2"] + [None] * 4), start=1):
-            values = _number(lim1) + ("" if row > 17 else " " + _number(lim2))
-            lines.append(f"{values:<14}  row {row} of the limit table")
-        for names in (("cswa",), ("cswb",), ("minprs", "dprs"), ("irl1", "irc1m", "irc1d"),
-                      ("difm1", "difm2", "difd1", "difd2"), ("irl2", "irc2m", "irc2d"),
-                      ("gswm1", "gswm2", "gswd1", "gswd2"), ("enum",)):
-            entry(*names)
-        for column, title in zip(v["e"], v["hdr"]):
-            field = f"{column} {title.strip()}"
-            if len(field) > EXTRA_COLUMN_WIDTH or title != title.lstrip():
-                raise ValueError(f"extra column {column} {title!r}: the column, a blank and the title must fit in "
-                                 f"{EXTRA_COLUMN_WIDTH} characters, the title without leading blanks")
-            lines.append(field)
-        return lines

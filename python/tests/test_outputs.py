@@ -71,6 +71,13 @@ def test_netcdf_read_back_with_its_attributes(example_run, tmp_path):
             np.testing.assert_array_equal(variable.values, result[flag].to_numpy())
         for column in result.columns:
             np.testing.assert_array_equal(dataset[variable_name(column)].values, result[column].to_numpy())
+        # Each pyrgeometer temperature's own test and its pyrgeometer's case-dome test; the longwave the flag
+        # filter removes for them; no configurable minimum of the shortwave.
+        assert dataset.LWdTc.attrs["ancillary_variables"].split() == ["qc13", "qc17"]
+        assert dataset.LWdTd.attrs["ancillary_variables"].split() == ["qc14", "qc17"]
+        assert {"qc13", "qc14", "qc17"} <= set(dataset.LWdn.attrs["ancillary_variables"].split())
+        assert dataset.qc17.attrs["long_name"] == "QC flag: case minus dome, downward pyrgeometer"
+        assert list(dataset.qc1.attrs["flag_values"]) == [-1, 0, 2, 3, 4, 5, 6]
 
 
 def netcdf_command(*arguments, cwd=None):
@@ -186,5 +193,5 @@ def test_read_records_names_the_line_of_a_date_that_names_no_day(tmp_path):
 def test_netcdf_command_refuses_a_folder_without_a_run(tmp_path):
     done = netcdf_command(tmp_path)
     assert done.returncode == 3
-    assert f"skyflag: error 1 (cannot open file) in {tmp_path}/skyflag.cnf" in done.stderr
+    assert f"No such file or directory: '{tmp_path}/skyflag.cnf'" in done.stderr
     assert list(tmp_path.iterdir()) == []

@@ -11,7 +11,7 @@ import pandas as pd
 import pytest
 
 import skyflag
-from skyflag import _engine
+from skyflag import _memory_qc
 
 from conftest import SOURCE
 
@@ -102,7 +102,7 @@ def assert_records_equal(lines, clock, result):
     expected_times = clock.hour * 100 + clock.minute
     grid = np.frombuffer("".join(lines).encode("latin-1"), dtype=np.uint8).reshape(len(lines), -1)
     start = 0
-    for title, width, decimals, kind in _engine.record_fields(True):
+    for title, width, decimals, kind in _memory_qc.record_fields(True):
         program = np.ascontiguousarray(grid[:, start:start + width]).view(f"S{width}").ravel().astype(str)
         start += width
         if title in ("Date", "Time"):
@@ -155,3 +155,27 @@ def test_bundled_example_as_the_program(tmp_path, run_skyflag):
     lines = (workdir / "skyflag.all").read_text().splitlines()[1:]
     assert_records_equal(lines, frame.index, result)
     assert list(skyflag.counters(result)) == summary_counters(workdir / "skyflag.asc")
+
+
+def test_nan_is_missing_whatever_bdat():
+    """A NaN is a value the program reads as missing, also with bdat below the missing marker -9999."""
+    settings = skyflag.Settings.for_site(40.0, -105.0, 1600).replace(bdat=-20000.0)
+    times = pd.date_range("2020-06-01 18:00", periods=3, freq="min")
+    nan = pd.DataFrame({"GSW": [800.0, np.nan, 801.0], "Prs": [840.0, np.nan, 841.0]}, index=times)
+    below = nan.fillna(-30000.0)
+    result = skyflag.qc(nan, settings)
+    pd.testing.assert_frame_equal(result.drop(columns="Prs"), skyflag.qc(below, settings).drop(columns="Prs"))
+    assert result["qc1"].tolist() == [0, -1, 0] and np.isnan(result["Prs"][1])
+    assert skyflag.counters(result)["tq1"] == 2
+
+
+def test_counters_are_those_of_the_rows_of_the_call():
+    settings = skyflag.Settings.for_site(40.0, -105.0, 1600)
+    frame = pd.DataFrame({"GSW": np.linspace(0.0, 900.0, 20)},
+                         index=pd.date_range("2020-06-01 15:00", periods=20, freq="min"))
+    result = skyflag.qc(frame, settings)
+    assert skyflag.counters(result[["qc1", "GSW"]]).equals(skyflag.counters(result))
+    for part in (result.iloc[:10], result[result["GSW"] > 300], pd.concat([result, result]), result.iloc[::-1]):
+        with pytest.raises(ValueError, match="call skyflag.qc on the rows to count"):
+            skyflag.counters(part)
+    assert skyflag.counters(skyflag.qc(frame.iloc[:10], settings))["totn"] == 10

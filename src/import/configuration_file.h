@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "configuration/configuration_writer.h"
 #include "core/settings.h"
 #include "import/quantity.h"
 
@@ -24,11 +25,8 @@ struct ConfigurationNotes {
     std::string pyrgeometerUnit;   // how the unit of the pyrgeometer temperatures was found, where it was
 };
 
-// Writes skyflag.cnf: every entry in its order on a line of its own, its value(s) first, then what it means.
-// Refuses (FatalError) a file that cannot be written.
+// Writes skyflag.cnf by the one configuration writer, every entry followed by what it means here. Refuses
+// (FatalError) a file that cannot be written.
 void write_configuration(const std::string& path, const Settings& s, const ConfigurationNotes& notes);
-
-// A real as a configuration shows it: rounded to 6 decimals, trailing zeros dropped, at least one decimal.
-std::string configuration_real(double value);
 
 }  // namespace skyflag

@@ -1,6 +1,7 @@
 #include "import/importer.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "import/configuration_file.h"
 #include "import/default_settings.h"
@@ -17,6 +18,7 @@
 #include "import/table/table_import.h"
 #include "import/text_file.h"
 #include "import/timeline.h"
+#include "textio/number_format.h"
 #include "textio/output_file.h"
 
 namespace skyflag {
@@ -65,11 +67,19 @@ InputFormat format_of_run(const ImportRequest& r) {
     return first;
 }
 
+// A coordinate to the micro-degree (or an elevation to the micrometre): what the files give, without the noise of
+// arithmetic such as the BSRN longitude + 180 taken back.
+double to_six_decimals(double value) {
+    char text[48];
+    *format_fixed(text, sizeof text - 1, 6, value) = '\0';
+    return std::strtod(text, nullptr);
+}
+
 void set_site(Settings& s, ConfigurationNotes& notes, const Site& site) {
-    s.slat = *site.latitude;
-    s.xlong = *site.longitude;
-    notes.elevation = site.elevation;
+    s.slat = to_six_decimals(*site.latitude);
+    s.xlong = to_six_decimals(*site.longitude);
     if (site.elevation) {
+        notes.elevation = to_six_decimals(*site.elevation);
         s.dprs = default_pressure(*site.elevation);
     }
 }

@@ -59,8 +59,6 @@ constexpr Column kColumns[] = {
 };
 static_assert(std::size(kColumns) == 100);
 constexpr int kShortFields = 42;
-constexpr int kExtraWidth = 12;
-constexpr int kExtraDecimals = 4;
 
 int field_count(OutputVariant variant) { return variant == OutputVariant::Short ? kShortFields : 100; }
 
@@ -116,7 +114,7 @@ std::span<const double> extra_column_values(const Settings& settings, const Line
 
 QcOutputFormat::QcOutputFormat(const Settings& settings)
     : settings_(settings), shortTitles_(title_text(kShortFields)), longTitles_(title_text(100)) {
-    for (Line* line : {&short_, &long_}) line->text.resize(line_width(100) + kMaxExtraColumns * kExtraWidth);
+    for (Line* line : {&short_, &long_}) line->text.resize(line_width(100) + kMaxExtraColumns * kExtraColumnWidth);
 }
 
 void QcOutputFormat::write_header(RecordSink& sink, OutputVariant variant) {
@@ -144,10 +142,10 @@ std::string_view QcOutputFormat::format_record(const MeasurementRecord& record, 
         line.shown[i] = bits;
     }
     const std::size_t count = fields + std::min<std::size_t>(extra.size(), kMaxExtraColumns);
-    for (std::size_t i = fields; i < count; out += kExtraWidth, ++i) {
+    for (std::size_t i = fields; i < count; out += kExtraColumnWidth, ++i) {
         const uint64_t bits = std::bit_cast<uint64_t>(extra[i - fields]);
         if (i < line.known && line.shown[i] == bits) continue;
-        format_fixed(out, kExtraWidth, kExtraDecimals, extra[i - fields]);
+        format_fixed(out, kExtraColumnWidth, kExtraColumnDecimals, extra[i - fields]);
         line.shown[i] = bits;
     }
     line.known = std::max(line.known, count);

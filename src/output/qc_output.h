@@ -43,6 +43,12 @@ struct RecordField {
 // The fields of a record line of the variant (Short, or Long for every field), in their order.
 std::span<const RecordField> record_fields(OutputVariant variant);
 
+// The extra columns after the record's fields, each F12.4; in the header line each is 4 blanks and its 8-character
+// title, after one blank more in the long header.
+inline constexpr int kExtraColumnWidth = 12;
+inline constexpr int kExtraColumnDecimals = 4;
+inline constexpr int kLongHeaderGap = 1;
+
 // The values of the extra output columns, X(e(1)) to X(e(enum)), unchanged by the tests.
 std::span<const double> extra_column_values(const Settings& settings, const LineSet& lineSet,
                                             std::array<double, kMaxExtraColumns>& values);

@@ -11,7 +11,7 @@
 #include "pipeline/file_list.h"
 #include "pipeline/shared_work.h"
 #include "run/command_line.h"
-#include "run/config_reader.h"
+#include "run/configuration_console.h"
 #include "run/derive_settings.h"
 #include "run/doubtful_settings.h"
 #include "run/example_folder.h"
@@ -97,7 +97,8 @@ struct RunWideFiles {
     }
 };
 
-// Reads the configuration, writing its echo log; false when the file cannot be opened or a check failed.
+// Reads the configuration, writing its echo log and showing it on the console; false when the file cannot be
+// opened or a check failed. An entry that cannot be read is a fatal error.
 bool read_settings(Console& console, Settings& settings, EarlyEnd& end) {
     auto configuration = InputFile::open(trimmed(kConfigurationName));
     if (!configuration) {
@@ -106,11 +107,14 @@ bool read_settings(Console& console, Settings& settings, EarlyEnd& end) {
         return false;
     }
     OutputFile echoLog(kConfigEchoLog);
-    std::string failedCheck;
-    const ConfigOutcome outcome = read_configuration(*configuration, echoLog, console, settings, &failedCheck);
+    const ConfigurationRead read = read_configuration(*configuration);
+    for (const std::string& record : read.echo) echoLog.write_record(record);
+    show_configuration_read(console, read);
+    if (read.fault) throw read.fault->error;
     echoLog.close();
-    if (outcome == ConfigOutcome::Read) return true;
-    end.status("a check of " + trimmed(kConfigurationName) + " failed: " + failedCheck);
+    settings = read.settings;
+    if (read.read()) return true;
+    end.status("a check of " + trimmed(kConfigurationName) + " failed: " + read.failedCheck->summary());
     return false;
 }
 

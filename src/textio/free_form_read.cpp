@@ -1,5 +1,6 @@
 #include "textio/free_form_read.h"
 
+#include <algorithm>
 #include <charconv>
 #include <span>
 #include <string>
@@ -240,6 +241,8 @@ public:
         while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
         return line_.substr(start, pos_ - start);
     }
+    // The place of the last `length` characters of the token just taken.
+    ItemPlace place_of_token_end(std::size_t length) const { return {lineNumber_, pos_ - length, pos_}; }
 
 private:
     bool skip_blanks_across_records() {
@@ -248,12 +251,14 @@ private:
             if (pos_ < line_.size()) return true;
             if (!source_.next_line(line_)) return false;
             pos_ = 0;
+            ++lineNumber_;
         }
     }
 
     LineSource& source_;
     std::string_view line_;
     std::size_t pos_ = 0;
+    long lineNumber_ = 1;
 };
 
 // Splits "r*value" into the repeat count and the rest; count 1 and the whole token when there is none.
@@ -270,9 +275,9 @@ ReadResult split_repeat(std::string_view token, long long& count, std::string_vi
     return {};
 }
 
-}  // namespace
-
-ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<double> reals) {
+// The statement; with `places` (one per item), the place of each value read, the short-decimal path left aside.
+ReadResult read_statement(LineSource& source, std::span<int32_t> integers, std::span<double> reals,
+                          ItemPlace* places) {
     std::string_view first;
     if (!source.next_line(first)) return {ReadOutcome::EndOfFile};
     Statement statement(source, first);
@@ -286,7 +291,7 @@ ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<
             ++item;
             continue;
         }
-        if (statement.read_short_decimals(integers, reals, item)) continue;
+        if (places == nullptr && statement.read_short_decimals(integers, reals, item)) continue;
         long long count = 0;
         std::string_view rest;
         if (ReadResult r = split_repeat(statement.take_token(), count, rest); !r.ok()) return r;
@@ -298,9 +303,22 @@ ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<
             ReadResult r = item < integers.size() ? to_integer(number, integers[item])
                                                   : to_real(number, reals[item - integers.size()]);
             if (!r.ok()) return r;
+            if (places != nullptr) places[item] = statement.place_of_token_end(rest.size());
         }
     }
     return {};
+}
+
+}  // namespace
+
+ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<double> reals) {
+    return read_statement(source, integers, reals, nullptr);
+}
+
+ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<double> reals,
+                     std::span<ItemPlace> places) {
+    std::fill(places.begin(), places.end(), ItemPlace{});
+    return read_statement(source, integers, reals, places.data());
 }
 
 ReadResult read_free(std::string_view record, std::span<int32_t> integers, std::span<double> reals) {

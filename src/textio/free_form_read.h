@@ -24,6 +24,17 @@ struct ReadResult {
 // is skipped. A null value (two commas, r*) or a slash leaves items as they were. An empty statement consumes
 // one record. Values read before an end of file or an error stay in the items.
 ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<double> reals);
+
+// Where an item's value stands in the statement: its line (1 for the statement's first) and columns [begin, end)
+// of the number's text in that line (a repeat count excluded); line 0 for an item that no value set.
+struct ItemPlace {
+    long line = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+// The same statement, with the place of each item (integers first, then reals) in `places`.
+ReadResult read_free(LineSource& source, std::span<int32_t> integers, std::span<double> reals,
+                     std::span<ItemPlace> places);
 // The same statement over a single record held in memory: running past its end is the end-of-file outcome.
 ReadResult read_free(std::string_view record, std::span<int32_t> integers, std::span<double> reals);
 

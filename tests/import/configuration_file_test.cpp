@@ -1,11 +1,9 @@
 // The generated skyflag.cnf: every setting read back as written by skyflag's own configuration reader.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
+#include "configuration/configuration_reader.h"
 #include "import/configuration_file.h"
 #include "import/default_settings.h"
-#include "run/config_reader.h"
 #include "support/scratch_dir.h"
 #include "textio/input_file.h"
 
@@ -14,22 +12,12 @@ namespace {
 
 using testing::ScratchDir;
 
-struct Discard final : RecordSink {
-    void write_record(std::string_view) override {}
-};
-
 // Settings as skyflag reads them from the file.
 Settings read_back(const std::string& path) {
     const auto file = InputFile::open(path);
-    std::FILE* screen = std::tmpfile();
-    std::FILE* keyboard = std::tmpfile();
-    Console console(screen, keyboard);
-    Discard echo;
-    Settings read;
-    EXPECT_EQ(read_configuration(*file, echo, console, read), ConfigOutcome::Read);
-    std::fclose(screen);
-    std::fclose(keyboard);
-    return read;
+    const ConfigurationRead read = read_configuration(*file);
+    EXPECT_TRUE(read.read());
+    return read.settings;
 }
 
 void expect_same(const Settings& a, const Settings& b) {
@@ -66,12 +54,7 @@ TEST(GeneratedConfiguration, IsReadBackAsWrittenWhateverItsValues) {
     expect_same(read_back(dir.path("skyflag.cnf")), s);
 }
 
-TEST(GeneratedConfiguration, RealsAndTheDefaultPressure) {
-    EXPECT_EQ(configuration_real(141.968 - 90.0), "51.968");
-    EXPECT_EQ(configuration_real(-105.92), "-105.92");
-    EXPECT_EQ(configuration_real(1150.0), "1150.0");
-    EXPECT_EQ(configuration_real(0.008), "0.008");
-    EXPECT_EQ(configuration_real(-0.0000001), "0.0");
+TEST(GeneratedConfiguration, DefaultPressure) {
     EXPECT_DOUBLE_EQ(standard_pressure(0.0), 1013.25);
     EXPECT_NEAR(standard_pressure(2317.0), 764.2, 0.05);
 }

@@ -16,7 +16,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .limits import COS_Z, LOWER, UPPER, effective_e_value, flagged_as_run
+from .limits import COS_Z, LOWER, UPPER, flagged_as_run
 
 EXPECTED_OUTSIDE = 10  # a fit needs at least this many entering records expected beyond its limit
 FAR_FACTOR = 2.0
@@ -66,11 +66,12 @@ def quantile_value(x, share, limit):
     return _outward(float(value), limit.decimals, limit.side)
 
 
-def bounded(value, limit, e_read):
-    """value held inside the row's extremely rare value (as read and as the run caps it). Returns (value, held)."""
+def bounded(value, limit, e_values):
+    """value held inside the row's extremely rare value (e_values: as read and as the run caps it). Returns
+    (value, held)."""
     if not limit.has_e_value:
         return value, False
-    e_used = effective_e_value(limit, e_read)
+    e_read, e_used = e_values
     if limit.side == UPPER:
         bound = min(e_read, round(e_used, limit.decimals))
         bound = bound if bound <= e_read else _outward(e_used, limit.decimals, LOWER)
@@ -118,20 +119,21 @@ def fit_limit(limit, columns, settings, configuration, share, odd):
         fit.reason = (f"keeps its value: {fit.count} records enter, a fit with Q = {share:g} needs at least "
                       f"{needed}")
         return fit
-    e_read = configuration.limit(limit.row, 1) if limit.has_e_value else None
-    fit.new, fit.held_at_e_value = bounded(quantile_value(fit.x, share, limit), limit, e_read)
+    e_values = ((configuration.limit(limit.row, 1), configuration.used_limit(limit.row, 1)) if limit.has_e_value
+                else None)
+    fit.new, fit.held_at_e_value = bounded(quantile_value(fit.x, share, limit), limit, e_values)
     fit.share_new = share_beyond(fit.x, fit.new, limit.side)
     if fit.held_at_e_value:
         fit.reason = "held at the extremely rare value, which the fit would pass"
-    fit.out_of_sample = _out_of_sample(limit, fit.x, odd[entering], share, e_read)
+    fit.out_of_sample = _out_of_sample(limit, fit.x, odd[entering], share, e_values)
     return fit
 
 
-def _out_of_sample(limit, x, odd, share, e_read):
+def _out_of_sample(limit, x, odd, share, e_values):
     fitted_on, checked_on = x[odd], x[~odd]
     if min(len(fitted_on), len(checked_on)) < minimum_records(share) / 2:
         return math.nan
-    value, _ = bounded(quantile_value(fitted_on, share, limit), limit, e_read)
+    value, _ = bounded(quantile_value(fitted_on, share, limit), limit, e_values)
     return share_beyond(checked_on, value, limit.side)
 
 
@@ -147,8 +149,8 @@ def _cut_by_filter(limit, configuration):
     a value whose flag is above its threshold, so a threshold below the limit's flag code hides them."""
     if not limit.filter_level:
         return ""
-    level = configuration.value("qflg,trflg", 0)
-    threshold = configuration.value("qclim,SWlim", 1 if limit.threshold == "SWlim" else 0)
+    level = configuration.settings.qflg
+    threshold = getattr(configuration.settings, limit.threshold)
     if level >= limit.filter_level and threshold < max(limit.flag_codes):
         return (f"keeps its value: the flag filter (qflg {level:g}, {limit.threshold} {threshold:g}) removed the "
                 f"values this test flagged from the output, so the records beyond the limit cannot be seen")

@@ -18,17 +18,17 @@ from dataclasses import dataclass
 
 import numpy as np
 
+from .. import _memory_qc
+
 SIGMA = 5.67e-8
 SUN_ZENITH_MAX = 80.0  # degrees: the sun at least 10 degrees above the horizon
-KELVIN_OFFSET = float(np.float32(273.15))  # the run adds the constant in single precision
 
 UPPER, LOWER = "upper", "lower"
 COS_Z, AIR_TEMPERATURE = "cos Z", "air temperature"
 
-# Caps the run puts on the extremely rare values (the second value of a row) once it has read them.
-E_CAPS = {1: (UPPER, 1.5), 2: (UPPER, float(np.float32(0.95))), 3: (UPPER, 1.0), 4: (UPPER, float(np.float32(1.2))),
-          9: (UPPER, 1.0), 10: (UPPER, float(np.float32(1.1))), 11: (LOWER, float(np.float32(0.2))),
-          12: (UPPER, 50.0), 13: (UPPER, 25.0), 14: (UPPER, 35.0), 15: (UPPER, 400.0), 16: (UPPER, 50.0)}
+# Rows 1 to 16 hold a configurable limit and an extremely rare one the first may not pass (the run checks their
+# order); row 17 holds two limits of the same kind.
+ROWS_WITH_E_VALUE = range(1, 17)
 
 
 @dataclass(frozen=True)
@@ -43,7 +43,7 @@ class Limit:
     axis: str  # what x is drawn against
     has_e_value: bool  # the row's second value is an extremely rare limit the fitted one may not pass
     flag_titles: tuple  # flags of the test in the record
-    flag_codes: tuple  # codes of those flags that mean "beyond this limit"
+    flag_codes: tuple  # codes of those flags that mean "beyond this limit" (from the engine's table of flags)
     filter_level: int  # the flag filter (qflg) level that removes a value flagged by this test; 0: none does
     threshold: str  # the flag filter threshold for that value ("qclim" or "SWlim")
     normalise: object  # (columns, settings) -> (x, entering mask), both over all records
@@ -145,10 +145,16 @@ def _case_minus_dome(extreme):
     return normalise
 
 
-def _limit(name, row, item, side, decimals, quantity, entering, axis, flags, codes, filter_level, threshold,
-           normalise):
-    return Limit(name, row, item, side, decimals, quantity, entering, axis, row in E_CAPS or row in (5, 6, 7, 8),
-                 flags, codes, filter_level, threshold, normalise)
+def _flagged_beyond(name):
+    """(flags, codes) of the engine's table of flags whose codes mean that the value lay beyond the limit."""
+    pairs = [(flag["title"], code) for flag in _memory_qc.flag_table() for code, _, _, _, limit in flag["codes"]
+             if limit == name]
+    return tuple(dict.fromkeys(title for title, _ in pairs)), tuple(sorted({code for _, code in pairs}))
+
+
+def _limit(name, row, item, side, decimals, quantity, entering, axis, filter_level, threshold, normalise):
+    return Limit(name, row, item, side, decimals, quantity, entering, axis, item == 0 and row in ROWS_WITH_E_VALUE,
+                 *_flagged_beyond(name), filter_level, threshold, normalise)
 
 
 _SUN = "sun at least 10 degrees high, "
@@ -160,14 +166,14 @@ _BETWEEN = ("LWdn and LWup passed the physically possible and extremely rare tes
 
 def _shortwave_limit(name, row, value, flag, offset):
     return _limit(name, row, 0, UPPER, 3, f"({value} - {offset:g}) / (S m)",
-                  _SUN + f"{value} passed the physically possible and extremely rare tests", COS_Z, (flag,), (2,),
+                  _SUN + f"{value} passed the physically possible and extremely rare tests", COS_Z,
                   1, "SWlim" if value in ("GSW", "DIR") else "qclim", _shortwave(value, flag, offset))
 
 
-def _longwave_limit(name, row, side, value, flag, code):
+def _longwave_limit(name, row, side, value, flag):
     return _limit(name, row, 0, side, 1, value,
-                  f"{value} passed the physically possible and extremely rare tests", AIR_TEMPERATURE, (flag,),
-                  (code,), 1, "qclim", _longwave(value, flag))
+                  f"{value} passed the physically possible and extremely rare tests", AIR_TEMPERATURE,
+                  1, "qclim", _longwave(value, flag))
 
 
 LIMITS = (
@@ -175,49 +181,43 @@ LIMITS = (
     _shortwave_limit("CDifmax", 2, "DIF", "qc2", 30),
     _shortwave_limit("CDirmax", 3, "DIR", "qc3", 10),
     _shortwave_limit("CSWupmax", 4, "SWup", "qc4", 50),
-    _longwave_limit("CLWdnmin", 5, LOWER, "LWdn", "qc5", 1),
-    _longwave_limit("CLWdnmax", 6, UPPER, "LWdn", "qc5", 2),
-    _longwave_limit("CLWupmin", 7, LOWER, "LWup", "qc6", 1),
-    _longwave_limit("CLWupmax", 8, UPPER, "LWup", "qc6", 2),
+    _longwave_limit("CLWdnmin", 5, LOWER, "LWdn", "qc5"),
+    _longwave_limit("CLWdnmax", 6, UPPER, "LWdn", "qc5"),
+    _longwave_limit("CLWupmin", 7, LOWER, "LWup", "qc6"),
+    _longwave_limit("CLWupmax", 8, UPPER, "LWup", "qc6"),
     _limit("CSWupmxn", 9, 0, UPPER, 3, "(SWup - 25) / SWdnRef",
            _SUN + "albedo test made and not failed at its extremely rare level, Ta at or above the snow threshold",
-           COS_Z, ("qc9",), (1,), 2, "qclim", _albedo(snow=False)),
+           COS_Z, 2, "qclim", _albedo(snow=False)),
     _limit("CSWupmxs", 10, 0, UPPER, 3, "(SWup - 25) / SWdnRef (SWup above SWdnRef: beyond any value)",
            _SUN + "albedo test made and not failed at its extremely rare level, Ta below the snow threshold",
-           COS_Z, ("qc9",), (2,), 2, "qclim", _albedo(snow=True)),
+           COS_Z, 2, "qclim", _albedo(snow=True)),
     _limit("CLdnTmin", 11, 0, LOWER, 3, "LWdn / (sigma Ta^4)",
-           _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE,
-           ("qc10",), (1,), 2, "qclim",
+           _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE, 2, "qclim",
            _against_air(lambda v, t: v / (SIGMA * t ** 4), "LWdn", "LWdnTmin", "LWdnTmax")),
     _limit("CLdnTmax", 12, 0, UPPER, 1, "LWdn - sigma Ta^4",
-           _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE,
-           ("qc10",), (2,), 2, "qclim",
+           _TESTED_AGAINST_AIR.format("LWdn", "5 and 6"), AIR_TEMPERATURE, 2, "qclim",
            _against_air(lambda v, t: v - SIGMA * t ** 4, "LWdn", "LWdnTmin", "LWdnTmax")),
     _limit("CLupTmin", 13, 0, UPPER, 1, "Ta - (LWup / sigma)^(1/4)",
-           _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE,
-           ("qc11",), (1,), 2, "qclim",
+           _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE, 2, "qclim",
            _against_air(lambda v, t: t - _radiative_temperature(v), "LWup", "LwupTmin", "LwupTmax")),
     _limit("CLupTmax", 14, 0, UPPER, 1, "(LWup / sigma)^(1/4) - Ta",
-           _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE,
-           ("qc11",), (2,), 2, "qclim",
+           _TESTED_AGAINST_AIR.format("LWup", "7 and 8"), AIR_TEMPERATURE, 2, "qclim",
            _against_air(lambda v, t: _radiative_temperature(v) - t, "LWup", "LwupTmin", "LwupTmax")),
     _limit("Lup-Clim", 15, 0, UPPER, 1, "LWup - LWdn",
-           _BETWEEN, AIR_TEMPERATURE,
-           ("qc12",), (1,), 0, "qclim", _between_longwave(-1)),
+           _BETWEEN, AIR_TEMPERATURE, 0, "qclim", _between_longwave(-1)),
     _limit("Lup+Clim", 16, 0, UPPER, 1, "LWdn - LWup",
-           _BETWEEN, AIR_TEMPERATURE,
-           ("qc12",), (2,), 0, "qclim", _between_longwave(1)),
+           _BETWEEN, AIR_TEMPERATURE, 0, "qclim", _between_longwave(1)),
     _limit("TacdLdn", 17, 0, UPPER, 1, "largest |T - Ta| of LWdTc and LWdTd",
-           "valid Ta and a downward pyrgeometer temperature", AIR_TEMPERATURE, ("qc13", "qc14"), (3, 4), 0,
-           "qclim", _body_against_air("LWdTc", "LWdTd")),
+           "valid Ta and a downward pyrgeometer temperature", AIR_TEMPERATURE, 0, "qclim",
+           _body_against_air("LWdTc", "LWdTd")),
     _limit("TacdLup", 17, 1, UPPER, 1, "largest |T - Ta| of LWuTc and LWuTd",
-           "valid Ta and an upward pyrgeometer temperature", AIR_TEMPERATURE, ("qc15", "qc16"), (3, 4), 0,
-           "qclim", _body_against_air("LWuTc", "LWuTd")),
+           "valid Ta and an upward pyrgeometer temperature", AIR_TEMPERATURE, 0, "qclim",
+           _body_against_air("LWuTc", "LWuTd")),
     _limit("Tc-TdMin", 18, 0, LOWER, 1, "smallest case minus dome temperature of the two pyrgeometers",
-           "a pyrgeometer with case and dome temperature", AIR_TEMPERATURE, ("qc17", "qc18"), (3,), 0, "qclim",
+           "a pyrgeometer with case and dome temperature", AIR_TEMPERATURE, 0, "qclim",
            _case_minus_dome(np.fmin)),
     _limit("Tc-TdMax", 19, 0, UPPER, 1, "largest case minus dome temperature of the two pyrgeometers",
-           "a pyrgeometer with case and dome temperature", AIR_TEMPERATURE, ("qc17", "qc18"), (4,), 0, "qclim",
+           "a pyrgeometer with case and dome temperature", AIR_TEMPERATURE, 0, "qclim",
            _case_minus_dome(np.fmax)),
 )
 
@@ -240,12 +240,9 @@ class Settings:
 
     @classmethod
     def of(cls, configuration):
-        threshold, missing = configuration.value("tslim"), configuration.value("bdat")
-        if threshold > missing:
-            threshold += KELVIN_OFFSET
         windows = {"LWdn": (configuration.limit(5, 0), configuration.limit(6, 0)),
                    "LWup": (configuration.limit(7, 0), configuration.limit(8, 0))}
-        return cls(threshold if 170.0 <= threshold <= 350.0 else -9999.0, windows)
+        return cls(configuration.derived["tslim"], windows)
 
     def with_limit(self, row, value):
         """The settings with a fitted value of one of the rows 5 to 8."""
@@ -255,16 +252,6 @@ class Settings:
         window = list(self.windows[quantity])
         window[end] = value
         return Settings(self.snow_threshold, {**self.windows, quantity: tuple(window)})
-
-
-def effective_e_value(limit, read):
-    """The extremely rare value the run uses for the row's second value as read."""
-    side, bound = E_CAPS.get(limit.row, (None, None))
-    if side == UPPER:
-        return min(read, bound)
-    if side == LOWER:
-        return max(read, bound)
-    return read
 
 
 def flagged_as_run(limit, columns):

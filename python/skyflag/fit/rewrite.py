@@ -36,7 +36,7 @@ def _in_place(line, values, new_texts):
 
 
 def _row_lines(configuration, row, fits, share):
-    entry = configuration.entries[f"row {row}"]
+    entry = configuration.rows[row]
     changed = {fit.limit.item: fit for fit in fits}
     texts = [_value_text(changed[i].new, changed[i].limit.decimals) if i in changed else None
              for i in range(len(entry.values))]
@@ -65,7 +65,7 @@ def rewritten_lines(configuration, fits, share):
             by_row.setdefault(fit.limit.row, []).append(fit)
     lines = list(configuration.lines)
     for row in sorted(by_row, reverse=True):  # from the bottom, so that the line numbers above stay valid
-        span = configuration.entries[f"row {row}"].lines
+        span = configuration.rows[row].lines
         lines[span.start:span.stop] = _row_lines(configuration, row, by_row[row], share)
     return lines
 

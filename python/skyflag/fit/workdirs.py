@@ -13,8 +13,8 @@ CONFIGURATION = "skyflag.cnf"
 COMBINED_OUTPUT = "skyflag.all"
 PER_FILE_OUTPUTS = "*.q*"
 
-# Entries that may differ between the runs of one site: where the data lie and which outputs were written.
-NOT_COMPARED = ("dyflg,dnflg", "aflg", "enum")
+# Settings that may differ between the runs of one site: where the data lie and which outputs were written.
+NOT_COMPARED = ("path", "dyflg", "dnflg", "aflg", "enum", "e", "hdr")
 
 
 class InputError(Exception):
@@ -70,11 +70,12 @@ def _long_record_files(directory):
 
 
 def _difference(first, other):
-    """The first entry in which two configurations differ, as text, or "" when they agree."""
-    for (name, values), (_, others) in zip(first.settings(NOT_COMPARED), other.settings(NOT_COMPARED)):
-        if values != others:
-            shown = lambda v: " ".join(f"{x:g}" for x in v)  # noqa: E731
-            return f"{name} {shown(values)} in {first.path} against {shown(others)} in {other.path}"
+    """The first setting in which two configurations differ, as text, or "" when they agree."""
+    others = other.settings.as_dict()
+    for name, values in first.settings.as_dict().items():
+        if name not in NOT_COMPARED and values != others[name]:
+            shown = lambda v: " ".join(f"{x:g}" for x in v) if isinstance(v, list) else f"{v:g}"  # noqa: E731
+            return f"{name} {shown(values)} in {first.path} against {shown(others[name])} in {other.path}"
     return ""
 
 

@@ -189,10 +189,18 @@ def test_rows_the_flag_filter_cut_keep_their_values(tmp_path):
 # Free-form limit rows as a configuration may hold them: (text of rows 1 and 2, cf(1), cf2(1), cf(2), cf2(2)).
 ROW_TEXTS = [
     ("1.2 1.5  row 1\n0.75 0.95  row 2\n", 1.2, 1.5, 0.75, 0.95),
-    ("1.2,1.5\n0.75,,\n", 1.2, 1.5, 0.75, 0.0),  # an empty value keeps the starting value 0
-    ("1.2\n1.5 comment\n0.75 /\n", 1.2, 1.5, 0.75, 0.0),  # a row over two lines; a slash ends the list
+    ("1.2,1.5\n0.0,,\n", 1.2, 1.5, 0.0, 0.0),  # an empty value keeps the starting value 0
+    ("1.2\n1.5 comment\n0.0 /\n", 1.2, 1.5, 0.0, 0.0),  # a row over two lines; a slash ends the list
     ("2*1.4\n  0.75   9.5-1\n", 1.4, 1.4, 0.75, 0.95),  # a repeat count; a bare exponent
 ]
+
+
+def _without_limit_rows(configuration, *rows):
+    """The configuration's settings but the values of the given limit rows."""
+    settings = configuration.settings.as_dict()
+    for name in ("cf", "cf2"):
+        settings[name] = [value for row, value in enumerate(settings[name], start=1) if row not in rows]
+    return settings
 
 
 def _with_rows(tmp_path, rows_text):
@@ -209,20 +217,20 @@ def test_limit_rows_are_read_and_rewritten_by_the_free_form_rules(tmp_path, exam
     configuration = _with_rows(tmp_path, rows_text)
     assert [configuration.limit(1, 0), configuration.limit(1, 1), configuration.limit(2, 0),
             configuration.limit(2, 1)] == [cf1, cf21, cf2, cf22]
-    assert configuration.settings()[-27:] == example.settings()[-27:]  # the entries after them read as before
+    assert _without_limit_rows(configuration, 1, 2) == _without_limit_rows(example, 1, 2)
     fits = fit_all(_generated("CGSWmax", 0.5, 0.0005, 2.0), configuration, SHARE)
     rewritten = tmp_path / "fitted.cnf"
     rewritten.write_text("\n".join(rewritten_lines(configuration, fits, SHARE)) + "\n")
     again = read_configuration(rewritten)
     # x up to 1.4995: fitted 1.490, or held at an extremely rare value of 1.4
     assert [again.limit(1, 0), again.limit(1, 1)] == [min(1.49, cf21), cf21]
-    unchanged = [e for e in configuration.settings() if e[0] != "row 1"]
-    assert [e for e in again.settings() if e[0] != "row 1"] == unchanged
+    assert _without_limit_rows(again, 1) == _without_limit_rows(configuration, 1)
 
 
 @pytest.mark.parametrize("text, message", [
-    ("data/\n37.7\n-105.9\n2\n", "ends before the entry numint"),
-    ("data/\n37.7\nwest\n", "line 3: xlong: cannot read 'west' as a number"),
+    ("data/\n37.7\n-105.9\n2\n", "line 4, entry 5 \\(numint\\): the file ends before the entry is complete"),
+    ("data/\n37.7\nwest\n", "line 3, entry 3 \\(xlong\\): unreadable number"),
+    ("data/\n1e400\n", "line 2, entry 2 \\(slat\\): real number out of range"),  # as the program refuses it
 ])
 def test_an_unreadable_configuration_names_the_line(tmp_path, text, message):
     path = tmp_path / "skyflag.cnf"

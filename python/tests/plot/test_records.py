@@ -92,10 +92,11 @@ def test_extra_titles_by_their_widths(header, variant, titles):
 
 
 def test_extra_columns_without_or_with_repeated_titles_get_distinct_names():
-    line = b"20160101    1200".ljust(len(SHORT_TITLE_TEXT)) + b"      1.0000      2.0000      3.0000"
-    _, extras = parse_records([line], "short", ["RH", "", "RH"])
-    assert {name: list(values) for name, values in extras.items()} == {"RH": [1.0], "extra 2": [2.0],
-                                                                       "RH (3)": [3.0]}
+    # An extra column titled like a field of the record (RH) would otherwise replace it in read_records.
+    line = b"20160101    1200".ljust(len(SHORT_TITLE_TEXT)) + b"      1.0000      2.0000      3.0000      4.0000"
+    _, extras = parse_records([line], "short", ["SZA", "", "SZA", "RH"])
+    assert {name: list(values) for name, values in extras.items()} == {"SZA": [1.0], "extra 2": [2.0],
+                                                                       "SZA (3)": [3.0], "RH (4)": [4.0]}
 
 
 def test_record_lines_longer_than_the_header_keep_their_extra_values():

@@ -1,4 +1,4 @@
-#include "frame/frame_qc.h"
+#include "memory_qc/memory_qc.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,12 +14,15 @@
 #include "core/missing_value.h"
 #include "core/wrapping_int.h"
 #include "engine/record_qc.h"
+#include "output/qc_output.h"
 #include "run/derive_settings.h"
 #include "solar/solar_ephemeris.h"
 
 namespace skyflag {
 
 namespace {
+
+OutputVariant variant_of(bool longRecords) { return longRecords ? OutputVariant::Long : OutputVariant::Short; }
 
 bool is_date_or_time(const RecordField& field) {
     return field.whole == &MeasurementRecord::Date || field.whole == &MeasurementRecord::Time;
@@ -75,7 +78,7 @@ struct OutputColumns {
 
 OutputColumns output_columns(const MeasurementRecord& record, const FrameOutput& output, std::size_t rows) {
     OutputColumns columns;
-    for (const RecordField& field : record_fields(output.variant)) {
+    for (const RecordField& field : record_fields(variant_of(output.longRecords))) {
         if (is_date_or_time(field)) continue;
         if (field.real != nullptr) {
             columns.reals.push_back({&(record.*field.real), output.reals + rows * columns.reals.size()});
@@ -87,10 +90,20 @@ OutputColumns output_columns(const MeasurementRecord& record, const FrameOutput&
     return columns;
 }
 
-// Row i of the output from the record the columns come from: the missing-value marker becomes NaN.
-void put_row(const OutputColumns& columns, std::size_t i) {
+// The value a NaN stands for: one the run reads as missing, below bdat (the missing marker itself unless bdat lies
+// below it).
+double missing_input(double bdat) {
+    return bdat > kMissing ? kMissing : std::nextafter(bdat, -std::numeric_limits<double>::infinity());
+}
+
+// Row i of the output from the record the columns come from: the missing-value marker becomes NaN, and with bdat
+// below the marker (`missingInputs`) so does a missing input the tests left as it was.
+template <bool missingInputs>
+void put_row(const OutputColumns& columns, std::size_t i, double missing) {
     for (const auto& column : columns.reals) {
-        column.values[i] = *column.from == kMissing ? std::numeric_limits<double>::quiet_NaN() : *column.from;
+        const double value = *column.from;
+        const bool isMissing = value == kMissing || (missingInputs && value == missing);
+        column.values[i] = isMissing ? std::numeric_limits<double>::quiet_NaN() : value;
     }
     for (const auto& column : columns.flags) column.values[i] = static_cast<int8_t>(*column.from);
 }
@@ -99,6 +112,7 @@ void put_row(const OutputColumns& columns, std::size_t i) {
 void qc_rows(const Settings& s, const FrameInput& input, const FrameOutput& output, std::size_t begin, std::size_t end,
              FileCounters& counters) {
     const int64_t offset = clock_offset_minutes(s);
+    const double missing = missing_input(s.bdat);
     LineSet lineSet;
     MeasurementRecord record;
     const OutputColumns columns = output_columns(record, output, input.utcMinutes.size());
@@ -106,12 +120,16 @@ void qc_rows(const Settings& s, const FrameInput& input, const FrameOutput& outp
         for (int q = 1; q <= kQuantityColumns; ++q) {
             if (input.quantity[q] == nullptr) continue;
             const double value = input.quantity[q][i];
-            lineSet.X[q] = std::isnan(value) ? kMissing : value;
+            lineSet.X[q] = std::isnan(value) ? missing : value;
         }
         put_date_and_time(input.utcMinutes[i] + offset, lineSet);
         counters.bump(totn);
         qc_record(s, lineSet, record, counters, nullptr);  // dated and in order: first_unusable_row saw to it
-        put_row(columns, i);
+        if (missing == kMissing) {
+            put_row<false>(columns, i, missing);
+        } else {
+            put_row<true>(columns, i, missing);
+        }
     }
 }
 
@@ -137,9 +155,9 @@ int64_t record_clock_offset_minutes(const Settings& settings) {
     return clock_offset_minutes(s);
 }
 
-int real_field_count(OutputVariant variant) {
+int real_field_count(bool longRecords) {
     int count = 0;
-    for (const RecordField& field : record_fields(variant)) count += field.real != nullptr ? 1 : 0;
+    for (const RecordField& field : record_fields(variant_of(longRecords))) count += field.real != nullptr ? 1 : 0;
     return count;
 }
 
