@@ -3,20 +3,19 @@
 import math
 
 from .columns import read_columns
-from .fitting import fit_limit, odd_days
+from .fitting import fit_limit
 from .limits import COLUMNS, LIMITS, Settings
 from .page import write_fit_page
 from .rewrite import rewritten_lines, write_configuration
 from .workdirs import read_runs
 
 
-def fit_all(columns, configuration, share):
+def fit_all(columns, configuration):
     """The fit of every configurable limit over the records (a mapping of record columns)."""
     settings = Settings.of(configuration)
-    odd = odd_days(columns["Date"])
     fits = []
     for limit in LIMITS:  # rows 5 to 8 first: their fitted values decide which records the later rows see
-        fits.append(fit_limit(limit, columns, settings, configuration, share, odd))
+        fits.append(fit_limit(limit, columns, settings, configuration))
         if fits[-1].new is not None:
             settings = settings.with_limit(limit.row, fits[-1].new)
     return fits
