@@ -60,7 +60,7 @@ def _ratio(numerator, denominator, valid):
     return np.divide(numerator, denominator, out=np.full(len(valid), np.nan), where=valid & (denominator != 0))
 
 
-def _closure(c):
+def closure(c):
     """(agrees, global high, global low) per record: global / (direct + diffuse) against the comparison test's
     bounds for the record's zenith range, where the sum exceeds 50 W/m2 and the sun is at least 10 degrees high."""
     total = c["DIR"] + c["DIF"]
@@ -85,23 +85,23 @@ def _tracker_off(c):
 
 
 def _global(c):
-    agrees, high, _ = _closure(c)
+    agrees, high, _ = closure(c)
     return agrees & ~_diffuse_ratio_fails(c), high
 
 
 def _diffuse(c):
-    agrees, _, low = _closure(c)
+    agrees, _, low = closure(c)
     ratio, tracker = _diffuse_ratio_fails(c), _tracker_off(c)
     return agrees & ~ratio & ~tracker, low | ratio | tracker
 
 
 def _direct(c):
-    agrees, _, low = _closure(c)
+    agrees, _, low = closure(c)
     return agrees & ~_tracker_off(c), low
 
 
 def _reflected(c):
-    agrees, _, _ = _closure(c)
+    agrees, _, _ = closure(c)
     reference = c["Swup/Sum"]
     valid = _finite(c["SWup"], reference)
     return agrees & valid & (c["SWup"] <= reference), valid & (c["SWup"] > reference + 25.0)
@@ -127,7 +127,7 @@ def clear_sky_emission(c):
 
 def _sky(c):
     """(cloudless, overcast) by the shortwave, where it can tell."""
-    agrees, _, _ = _closure(c)
+    agrees, _, _ = closure(c)
     valid = agrees & _finite(c["GSW"], c["DIF"]) & (c["GSW"] > SUM_MIN)
     share = _ratio(c["DIF"], c["GSW"], valid)
     return (valid & (share <= CLEAR_DIFFUSE_SHARE) & (c["GSW"] >= CLEAR_GLOBAL_MIN),

@@ -8,18 +8,19 @@ note. The note follows the row's last value, where the program skips the rest of
 
 from ..atomic_write import atomic_write
 
+from .texts import percent_text, share_text
+
 
 def _value_text(value, decimals):
     return f"{value:.{decimals}f}"
 
 
-def _note(fits, share):
+def _note(fits):
     parts = []
     for fit in fits:
-        oos = "not measured" if fit.out_of_sample != fit.out_of_sample else f"{fit.out_of_sample:.5f}"
-        parts.append(f"{fit.limit.name} fitted: Q {share:g}, out-of-sample share outside {oos}, {fit.count} records, "
-                     f"{fit.first_day}-{fit.last_day}" + (", held at the extremely rare value"
-                                                          if fit.held_at_e_value else ""))
+        parts.append(f"{fit.limit.name} fitted by evidence: {fit.newly} records newly flagged, false alarms "
+                     f"{percent_text(fit.false_alarms)}, in sample {share_text(fit.in_sample)}, out of sample "
+                     f"{share_text(fit.out_of_sample)}, {fit.count} records, {fit.first_day}-{fit.last_day}")
     return " | " + "; ".join(parts)
 
 
@@ -35,12 +36,12 @@ def _in_place(line, values, new_texts):
     return head + tail[max(0, min(len(head) - last_end, blanks - 1)):]
 
 
-def _row_lines(configuration, row, fits, share):
+def _row_lines(configuration, row, fits):
     entry = configuration.rows[row]
     changed = {fit.limit.item: fit for fit in fits}
     texts = [_value_text(changed[i].new, changed[i].limit.decimals) if i in changed else None
              for i in range(len(entry.values))]
-    note = _note(fits, share)
+    note = _note(fits)
     lines = [configuration.lines[i] for i in entry.lines]
     places = {v.line for v in entry.values}
     if len(entry.lines) == 1 and None not in places:
@@ -57,7 +58,7 @@ def _row_lines(configuration, row, fits, share):
     return [" ".join(written).ljust(15) + "  ".join(comments) + note]
 
 
-def rewritten_lines(configuration, fits, share):
+def rewritten_lines(configuration, fits):
     """The configuration's lines with the fitted values (fits whose new value is set) written in."""
     by_row = {}
     for fit in fits:
@@ -66,7 +67,7 @@ def rewritten_lines(configuration, fits, share):
     lines = list(configuration.lines)
     for row in sorted(by_row, reverse=True):  # from the bottom, so that the line numbers above stay valid
         span = configuration.rows[row].lines
-        lines[span.start:span.stop] = _row_lines(configuration, row, by_row[row], share)
+        lines[span.start:span.stop] = _row_lines(configuration, row, by_row[row])
     return lines
 
 
