@@ -2,8 +2,8 @@
 
 A limit row whose values stand on one line gets its new values in the places of the old ones (the comment keeps
 its column where the blanks before it allow) and a note of the fit after its comment. A row spread
-over several lines, or with an empty value, is written as one line holding both values, the old comments and the
-note. The note follows the row's last value, where the program skips the rest of the line.
+over several lines, with an empty value or with a repeat count (2*1.4: both values in one text), is written as one
+line holding both values, the old comments and the note. The note follows the row's last value, where the program skips the rest of the line.
 """
 
 from ..atomic_write import atomic_write
@@ -44,7 +44,8 @@ def _row_lines(configuration, row, fits):
     note = _note(fits)
     lines = [configuration.lines[i] for i in entry.lines]
     places = {v.line for v in entry.values}
-    if len(entry.lines) == 1 and None not in places:
+    shared = len({(v.line, v.start) for v in entry.values}) < len(entry.values)  # a repeat count
+    if len(entry.lines) == 1 and None not in places and not shared:
         return [_in_place(lines[0], entry.values, texts) + note]
     written = [texts[i] if texts[i] is not None else
                configuration.lines[v.line][v.start:v.end] if v.line is not None else f"{v.number:g}"
