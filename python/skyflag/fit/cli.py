@@ -1,6 +1,5 @@
 """Command line of skyflag-fit: the configurable limits fitted to a station's own record by evidence."""
 
-import argparse
 import os
 
 from ..command import Command

@@ -28,6 +28,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
+from .floors import PYRGEOMETER
 from .limits import SIGMA, SUN_ZENITH_MAX
 SUM_MIN = 50.0  # W/m2: closure is judged only where direct + diffuse exceeds this (as in the comparison test)
 TRACKER_SHARE = 0.85  # a tracker off the sun: the diffuse sensor sees this share of the clear-sky model or more,
@@ -38,7 +39,6 @@ CLEAR_GLOBAL_MIN = 200.0  # W/m2, and the global at least this
 OVERCAST_DIFFUSE_SHARE = 0.9  # an overcast sky by the shortwave: diffuse at least this share of the global
 SATURATED_HUMIDITY = 90.0  # percent: fog or low cloud
 CLEAR_SKY_ALLOWANCE = 0.8  # LWdn below this share of the clear-sky emission is suspect
-PYRGEOMETER_UNCERTAINTY = 5.0  # W/m2 (see floors.py)
 EXTREMELY_RARE_CODES = (3, 4)
 
 
@@ -79,7 +79,8 @@ def _tracker_off(c):
     """The run's tracker flag, or its criterion from the values where the run did not make the test."""
     flagged = np.isin(c["qc2"], (9,)) | np.isin(c["qc3"], (9,))
     arriving = np.where(_finite(c["DIR"], c["DIF"]), c["DIR"] + c["DIF"], c["GSW"])
-    valid = _finite(arriving, c["DIF"], c["ClrSW"]) & (c["ClrSW"] > 0) & (arriving > 0) & (c["DIF"] > TRACKER_DIFFUSE_MIN)
+    valid = (_finite(arriving, c["DIF"], c["ClrSW"]) & (c["ClrSW"] > 0) & (arriving > 0)
+             & (c["DIF"] > TRACKER_DIFFUSE_MIN))
     seen = (_ratio(arriving, c["ClrSW"], valid) >= TRACKER_SHARE) & (_ratio(c["DIF"], arriving, valid) >= TRACKER_SHARE)
     return flagged | (valid & seen)
 
@@ -172,7 +173,7 @@ def _lwdn_high(c):
     saturated = c["RH"] >= SATURATED_HUMIDITY
     _, high, _ = _against_lwup(c)
     body = _downward_body(c)
-    warm_clear = cloudless & _finite(bb, c["LWdn"]) & (c["LWdn"] > bb + PYRGEOMETER_UNCERTAINTY)
+    warm_clear = cloudless & _finite(bb, c["LWdn"]) & (c["LWdn"] > bb + PYRGEOMETER)
     return (saturated | overcast) & ~warm_clear & ~high & ~body, warm_clear | high | body
 
 

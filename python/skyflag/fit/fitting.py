@@ -19,7 +19,7 @@ import numpy as np
 
 from .evidence import NO_EVIDENCE, RULES
 from .floors import FLOOR_DAYS, FLOORS, reach
-from .limits import COS_Z, LOWER, UPPER, flagged_as_run
+from .limits import COS_Z, UPPER, flagged_as_run
 from .separation import Sample, beyond, place
 
 SUSPECT_DAYS = FLOOR_DAYS  # separate days with newly flagged suspect records (and with good records for the reach)

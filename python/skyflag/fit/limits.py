@@ -223,7 +223,8 @@ LIMITS = (
 
 # Record columns the fits read.
 COLUMNS = ("Date", "GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "Ta", "RH", "LWdTc", "LWdTd", "LWuTc", "LWuTd", "Z",
-           "AU", "ClrSW", "G/S min", "G/S max", "DRmax", "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin", "LwupTmax", "Lup-Lm2", "Lup+Lm2",
+           "AU", "ClrSW", "G/S min", "G/S max", "DRmax", "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin",
+           "LwupTmax", "Lup-Lm2", "Lup+Lm2",
            "qc1", "qc2", "qc3", "qc4", "qc5", "qc6", "qc9", "qc10", "qc11", "qc12", "qc13", "qc14", "qc15", "qc16",
            "qc17", "qc18")
 

@@ -1,9 +1,10 @@
 """The configuration with the fitted values written in, every other line as it was.
 
 A limit row whose values stand on one line gets its new values in the places of the old ones (the comment keeps
-its column where the blanks before it allow) and a note of the fit after its comment. A row spread
-over several lines, with an empty value or with a repeat count (2*1.4: both values in one text), is written as one
-line holding both values, the old comments and the note. The note follows the row's last value, where the program skips the rest of the line.
+its column where the blanks before it allow) and a note of the fit after its comment. A row spread over several
+lines, with an empty value or with a repeat count (2*1.4: both values in one text), is written as one line holding
+both values, the old comments and the note. The note follows the row's last value, where the program skips the
+rest of the line.
 """
 
 from ..atomic_write import atomic_write
