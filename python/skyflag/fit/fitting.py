@@ -19,7 +19,7 @@ import numpy as np
 
 from .evidence import NO_EVIDENCE, RULES
 from .floors import FLOOR_DAYS, FLOORS, reach
-from .limits import COS_Z, UPPER, flagged_as_run
+from .limits import COS_Z, UPPER
 from .separation import Sample, beyond, place
 
 SUSPECT_DAYS = FLOOR_DAYS  # separate days with newly flagged suspect records (and with good records for the reach)
@@ -37,14 +37,11 @@ class Fit:
     count: int = 0  # entering records
     first_day: int = 0
     last_day: int = 0  # yyyymmdd of the first and last entering record
-    share_as_run: float = math.nan  # of the entering records the run flagged beyond the old value
     x: object = None  # normalised quantity of the entering records
     axis_values: object = None  # what x is drawn against, for the entering records
     good: object = None
     suspect: object = None  # evidence per entering record
-    has_evidence: bool = False  # the row has a rule of evidence
-    floor: float = None
-    reach: float = None  # the good records' reach, in the limit's own orientation
+    floor: float = None  # the good records' reach plus the instrument's uncertainty, or None where unknown
     newly: int = 0  # records beyond the value in force and not beyond the generic one (negative: fewer)
     false_alarms: float = math.nan  # of the newly flagged records, the share the evidence calls good
     generic_flagged: int = 0  # records beyond the generic value
@@ -104,7 +101,6 @@ def fit_limit(limit, columns, settings, configuration):
     fit.x, fit.axis_values = x[entering], _axis(limit, columns, entering)
     dates = columns["Date"][entering].astype(np.int64)
     fit.first_day, fit.last_day = int(dates.min()), int(dates.max())
-    fit.share_as_run = float(flagged_as_run(limit, columns)[entering].mean())
     sign = 1.0 if limit.side == UPPER else -1.0
     rule = RULES.get(limit.name)
     if rule is None:
@@ -112,13 +108,12 @@ def fit_limit(limit, columns, settings, configuration):
         fit.reason = f"keeps its value: no independent evidence ({NO_EVIDENCE[limit.name]})"
         _figures(fit, _Row(limit, Sample(sign * fit.x, fit.good, fit.suspect, dates), fit.old, None))
         return fit
-    fit.has_evidence = True
     good, suspect = rule.classify(columns)
     fit.good, fit.suspect = good[entering], suspect[entering]
     row = _Row(limit, Sample(sign * fit.x, fit.good, fit.suspect, dates), fit.old, columns["Ta"][entering])
     placement = row.place(row.sample, SUSPECT_DAYS)
-    if placement.reach is not None:
-        fit.reach, fit.floor = sign * placement.reach, sign * placement.floor
+    if placement.floor is not None:
+        fit.floor = sign * placement.floor
     fit.new = row.value(placement)
     if fit.new is None:
         fit.reason = f"keeps its value: {placement.reason}"

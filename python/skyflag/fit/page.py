@@ -30,7 +30,8 @@ floor (the reach of the good records plus the instrument's uncertainty), and onl
 of sample within a factor of {FAR_FACTOR:g}. Otherwise the generic value stays and the note says why."""
 
 COLUMNS_NOTE = f"""Newly flagged: records beyond the fitted value and not beyond the generic one. False alarms:
-the share of those the evidence calls good. Suspect caught: of the records the evidence calls suspect, the share
+the share of those the evidence calls good. Suspect days: the separate days of the newly flagged suspect records.
+Suspect caught: of the records the evidence calls suspect, the share
 beyond the generic value and beyond the fitted one. In sample: the share of the entering records beyond the value in
 force. Out of sample: placed on the odd days of the month alone (needing {HALF_DAYS} days), the share of the even
 days' records beyond that value; fewer than {MEASURABLE} records expected there cannot be checked. Spread: the value
@@ -62,15 +63,16 @@ def _headline_row(fit, file_name):
     limit = fit.limit
     cells = [str(limit.row), escape(limit.name), "maximum" if limit.side == UPPER else "minimum",
              _value(fit.old, limit.decimals), _value(fit.new, limit.decimals), str(fit.newly),
-             percent_text(fit.false_alarms), escape(caught_text(fit)), share_text(fit.in_sample),
+             percent_text(fit.false_alarms), str(fit.suspect_days) if fit.new is not None else "",
+             escape(caught_text(fit)), share_text(fit.in_sample),
              share_text(fit.out_of_sample), escape(_spread(fit)), _value(fit.floor, limit.decimals + 1),
              str(fit.count), f"{fit.first_day}-{fit.last_day}" if fit.count else "", escape(note_text(fit)),
              f'<a href="#{file_name}">picture</a>' if file_name else ""]
     return "<tr>" + "".join(f"<td>{c}</td>" for c in cells) + "</tr>"
 
 
-HEADER = ["row", "limit", "side", "generic", "fitted", "newly flagged", "false alarms", "suspect caught",
-          "in sample", "out of sample", "spread", "floor", "records", "period", "note", ""]
+HEADER = ["row", "limit", "side", "generic", "fitted", "newly flagged", "false alarms", "suspect days",
+          "suspect caught", "in sample", "out of sample", "spread", "floor", "records", "period", "note", ""]
 
 
 def _table(header, rows):

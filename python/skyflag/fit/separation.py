@@ -39,7 +39,6 @@ class Sample:
 class Placement:
     value: float = None  # oriented; None: the generic value stays (reason says why)
     reason: str = ""
-    reach: float = None  # oriented
     floor: float = None  # oriented
 
 
@@ -82,7 +81,7 @@ def place(sample, generic, reach, uncertainty, physical, decimals, days_needed):
     floor = reach + uncertainty(reach)
     if physical is not None:
         floor = max(floor, physical)
-    placement.reach, placement.floor = reach, floor
+    placement.floor = floor
     tightened = _tightened(sample, generic, floor, decimals, days_needed)
     if isinstance(tightened, str):
         placement.reason = tightened
