@@ -1,6 +1,7 @@
 """Command line of skyflag-fit: the configurable limits fitted to a station's own record by evidence."""
 
 import os
+import sys
 
 from ..command import Command
 
@@ -82,8 +83,16 @@ def _main(argv):
         return _fail(f"{error.filename or ''}: {error.strerror or error}", UNREADABLE)
     except DrawingFailed as error:
         return _fail(f"{error}; the new configuration is not written", UNREADABLE)
-    for line in summary_lines(fits):
-        print(line)
-    print(f"New configuration: {os.path.abspath(output)}")
-    print(f"Fit page: {os.path.abspath(os.path.join(page, 'index.html'))}")
+    _print([*summary_lines(fits), f"New configuration: {os.path.abspath(output)}",
+            f"Fit page: {os.path.abspath(os.path.join(page, 'index.html'))}"])
     return OK
+
+
+def _print(lines):
+    """The table on standard output; a reader that stops early (| head) leaves the files written all the same."""
+    try:
+        for line in lines:
+            print(line)
+        sys.stdout.flush()
+    except BrokenPipeError:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())  # so that the exit's flush does not fail

@@ -38,10 +38,10 @@ def fit_runs(directories, output, page, regime_folder):
 
 def summary_lines(fits):
     yield (f"{'row':>3} {'limit':<9} {'generic':>8} {'fitted':>8} {'newly':>7} {'false al.':>9} "
-           f"{'suspect caught':>16} {'in sample':>10} {'out of smp':>10}  note")
+           f"{'suspect caught':>17} {'in sample':>10} {'out of smp':>10}  note")
     for fit in fits:
         decimals = fit.limit.decimals
         new = "" if fit.new is None else f"{fit.new:.{decimals}f}"
         yield (f"{fit.limit.row:3d} {fit.limit.name:<9} {fit.old:8.{decimals}f} {new:>8} {fit.newly:7d} "
-               f"{percent_text(fit.false_alarms, 9)} {caught_text(fit):>16} {share_text(fit.in_sample, 10)} "
+               f"{percent_text(fit.false_alarms, 9)} {caught_text(fit):>17} {share_text(fit.in_sample, 10)} "
                f"{share_text(fit.out_of_sample, 10)}  {note_text(fit)}")

@@ -21,7 +21,7 @@ def caught_text(fit):
         return "-"
     if fit.new is None:
         return percent_text(fit.suspect_caught)
-    return f"{percent_text(fit.suspect_caught_generic)} > {percent_text(fit.suspect_caught)}"
+    return f"{percent_text(fit.suspect_caught_generic)} -> {percent_text(fit.suspect_caught)}"
 
 
 def note_text(fit):

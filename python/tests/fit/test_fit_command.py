@@ -171,6 +171,14 @@ def test_bad_input_gives_a_clear_message_and_writes_nothing(tmp_path, make, stat
     assert sorted(p for p in tmp_path.rglob("*")) == before
 
 
+def test_a_reader_that_stops_reading_the_table_leaves_the_files_written(tmp_path):
+    work = _station(tmp_path / "a", "long-extras.all")
+    fit = subprocess.Popen([str(FIT), "-o", str(tmp_path / "new.cnf"), str(work)], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, text=True)
+    fit.stdout.close()  # before the fit prints its table
+    assert (fit.wait(), fit.stderr.read()) == (0, "") and (tmp_path / "new.cnf").is_file()
+
+
 def test_a_real_month_is_fitted_by_evidence_and_compared_with_its_regime(tmp_path):
     """January 2024 at Qiqihar (BSRN), from ../shared beside the source tree: imported, run and fitted. Every row
     is fitted within the false-alarm target and out of sample, or keeps its value and says why; the fit page
