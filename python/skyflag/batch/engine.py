@@ -5,6 +5,7 @@ import os
 import shutil
 import signal
 import subprocess
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -68,26 +69,67 @@ class Engine:
     def run(self, job, arguments, joblog, *, append=False, per_job=1, tag=False):
         """Runs the jobs over the arguments to their end. Returns what the jobs wrote on standard output (the
         standard error of GNU parallel and the jobs goes to ours), and the signal number when the batch was
-        interrupted by SIGINT or SIGTERM (handed on to GNU parallel, which stops the running jobs), else None."""
+        interrupted by SIGINT, SIGTERM or SIGHUP (handed on to GNU parallel, which stops the running jobs), else
+        None. An interrupted batch returns only once no job of it runs any more."""
         if not append:
             Path(joblog).unlink(missing_ok=True)
+        # GNU parallel leads a session of its own, which every job it starts belongs to: a job it did not stop
+        # (one starting at the moment it was told to stop) is found by its session and stopped here.
         process = subprocess.Popen(self.command(job, joblog, append=append, per_job=per_job, tag=tag),
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, errors="replace")
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, errors="replace",
+                                   start_new_session=True)
         interrupted = []
 
         def hand_on(number, _frame):
             interrupted.append(number)
             process.send_signal(signal.SIGTERM)
 
-        previous = {number: signal.signal(number, hand_on) for number in (signal.SIGINT, signal.SIGTERM)}
+        stops = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+        previous = {number: signal.signal(number, hand_on) for number in stops}
         try:
             output, _ = process.communicate("".join(f"{argument}\n" for argument in arguments))
+            if interrupted:
+                _stop_session(process.pid)
         finally:
             for number, handler in previous.items():
                 signal.signal(number, handler)
         if not Path(joblog).exists():  # GNU parallel creates its job log before anything else
             _check_it_is_gnu_parallel()
         return output, (interrupted[0] if interrupted else None)
+
+
+def _stop_session(session, grace=2.0):
+    """Stops every process left in a session: SIGTERM (a run then writes out its complete records), then SIGKILL
+    after `grace` seconds; returns once none is left."""
+    deadline = time.monotonic() + grace
+    signalled = set()
+    while members := _session_members(session):
+        number = signal.SIGKILL if time.monotonic() > deadline else signal.SIGTERM
+        for pid in members:
+            if (pid, number) not in signalled:
+                _signal(pid, number)
+                signalled.add((pid, number))
+        time.sleep(0.02)
+
+
+def _session_members(session):
+    members = []
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                fields = (entry / "stat").read_text().rpartition(")")[2].split()
+            except OSError:  # ended meanwhile
+                continue
+            if int(fields[3]) == session and fields[0] != "Z":
+                members.append(int(entry.name))
+    return members
+
+
+def _signal(pid, number):
+    try:
+        os.kill(pid, number)
+    except ProcessLookupError:
+        pass
 
 
 def _host_lines(path):
