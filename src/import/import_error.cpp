@@ -23,7 +23,8 @@ std::string quote(std::string_view text) {
         }
     }
     if (text.size() > kLongestQuote) out += "...";
-    return out + "'";
+    out += '\'';
+    return out;
 }
 
 }  // namespace skyflag

@@ -43,7 +43,10 @@ std::optional<int> zone_offset_of(std::string_view name) {
 std::string utc_offset_text(int minutes) {
     const int size = minutes < 0 ? -minutes : minutes;
     std::string text = std::string("UTC") + (minutes < 0 ? "-" : "+") + std::to_string(size / 60);
-    if (size % 60 != 0) text += ":" + std::string(size % 60 < 10 ? "0" : "") + std::to_string(size % 60);
+    if (size % 60 != 0) {
+        text += size % 60 < 10 ? ":0" : ":";
+        text += std::to_string(size % 60);
+    }
     return text;
 }
 
