@@ -21,6 +21,7 @@ COMMANDS = {
 }
 MISSING_MODULE = 1  # the exit status of every command when a Python module it needs is missing
 INTERRUPTED = 128 + signal.SIGINT
+READER_GONE = 128 + signal.SIGPIPE  # standard output's reader stopped reading (| head), as a shell shows it
 
 
 def debian_package(module):
@@ -87,9 +88,13 @@ class Command:
             raise _MissingModules(missing)
 
     def run(self, main, argv=None):
-        """main(argv)'s status; Ctrl-C and a missing Python module each end it with one line on standard error."""
+        """main(argv)'s status; Ctrl-C and a missing Python module each end it with one line on standard error, a
+        reader of standard output that stops reading (| head) ends it quietly."""
         try:
             return main(sys.argv[1:] if argv is None else argv)
+        except BrokenPipeError:
+            os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())  # so that the exit's flush cannot fail
+            return READER_GONE
         except KeyboardInterrupt:
             return self.fail("interrupted", INTERRUPTED)
         except _MissingModules as missing:
