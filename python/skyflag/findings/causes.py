@@ -7,9 +7,9 @@ from .rules import RULES, Cause
 CAUSES = ("night-offset", "tracker", "shading", "dome", "clock", "calibration", "outage", "spike", "pyrgeometer",
           "unknown")
 # The more specific evidence first: an episode of the sun down that is an offset is not sought further; missing
-# values explain the values around them; a spike is too short for the rules of longer causes; a recurring place in
-# the sky outweighs the tracker's rule, which a shaded pyrheliometer meets as well.
-PRECEDENCE = ("night-offset", "outage", "spike", "pyrgeometer", "shading", "dome", "tracker", "calibration", "clock")
+# values explain the values around them; a recurring place in the sky outweighs the tracker's rule, which a shaded
+# pyrheliometer meets as well; a spike is what a short episode is when nothing else explains it.
+PRECEDENCE = ("night-offset", "outage", "pyrgeometer", "shading", "dome", "tracker", "calibration", "clock", "spike")
 UNKNOWN = Cause("unknown", "none of the rules of the causes holds")
 
 

@@ -29,6 +29,7 @@ DROP = 0.4
 AROUND = 90  # minutes
 BOTH_SIDES = 0.6
 SHARE = 0.6
+CELL_SHARE = 0.3
 DAYS = 3
 CHANCE = 1e-6
 READINGS = {"DIR": "the direct", "GSW": "the global (GSW - DIF)"}
@@ -109,15 +110,33 @@ class _Reading:
         size = AZIMUTH_CELLS * ELEVATION_CELLS
         passed = np.bincount(cells, minlength=size)
         lost_days = np.bincount(cells[lost], minlength=size)
-        candidates = (lost_days >= 2) & (lost_days >= SHARE * np.maximum(passed, 1))
+        candidates = (lost_days >= 2) & (lost_days >= CELL_SHARE * np.maximum(passed, 1))
         _, day_of = np.unique(days, return_inverse=True)
-        share = np.bincount(day_of, weights=lost) / np.bincount(day_of)
         found = []
         for group in _touching(candidates):
-            obstacle = _obstacle(group, entries, lost, day_of, share)
+            obstacle = _obstacle(group, entries, lost, day_of, _Clouds(entries, lost, day_of))
             if obstacle is not None:
                 found.append(obstacle)
         return found
+
+
+class _Clouds:
+    """Per sunny day, what clouds could make of an obstacle: the cells the sun passed, those that lost the beam,
+    and the runs of them along the sun's path (cells that lost it one after another)."""
+
+    def __init__(self, entries, lost, day_of):
+        order = np.lexsort((entries[:, 4], day_of))
+        path_lost, path_day = lost[order], day_of[order]
+        starts = path_lost & np.concatenate(([True], ~path_lost[:-1] | (path_day[1:] != path_day[:-1])))
+        self.visited = np.bincount(day_of)
+        self.lost = np.bincount(day_of, weights=lost)
+        self.runs = np.bincount(path_day, weights=starts, minlength=len(self.visited))
+
+    def chance(self, days, cells):
+        """The chance that clouds made an obstacle of that many cells on the sun's path lose the beam on each
+        day: the cells that lost it that day, and for each run of them the cells before it that would touch it,
+        over the cells passed."""
+        return np.minimum(1.0, (self.lost[days] + self.runs[days] * cells) / self.visited[days])
 
 
 def _dips(ratio, times):
@@ -134,14 +153,20 @@ def _dips(ratio, times):
         return (ratio < DROP * sides) & (sides >= BOTH_SIDES)
 
 
-def _obstacle(cells, entries, lost, day_of, share):
+def _obstacle(cells, entries, lost, day_of, clouds):
+    """The obstacle of touching cells, or None: over the span from the first to the last day they lost the beam
+    (an obstacle may stand for a while only), on enough of the sunny days the sun passed them, more than clouds
+    explain."""
     mine = np.isin(entries[:, 0], cells)
-    passed = np.bincount(day_of[mine], minlength=len(share))
-    passed_days = np.flatnonzero(passed)
     lost_days = np.unique(day_of[mine & lost])
-    if len(lost_days) < DAYS or len(lost_days) < SHARE * len(passed_days):
+    if len(lost_days) < DAYS:
         return None
-    chance = 1.0 - (1.0 - share[passed_days]) ** passed[passed_days]
+    passed = np.bincount(day_of[mine])
+    passed_days = np.flatnonzero(passed)
+    passed_days = passed_days[(passed_days >= lost_days[0]) & (passed_days <= lost_days[-1])]
+    if len(lost_days) < SHARE * len(passed_days):
+        return None
+    chance = clouds.chance(passed_days, passed[passed_days])
     if _tail(len(lost_days), chance) >= CHANCE:
         return None
     return _Obstacle(cells, entries[mine & lost], len(lost_days), len(passed_days), float(chance.sum()))
