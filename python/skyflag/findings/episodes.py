@@ -184,7 +184,6 @@ def _episodes_of_test(span, context, test, hits):
     for code, hit in hits:
         if code is not None and CODES[code].below:
             below |= hit
-    day_azimuth = np.where(context.day, span.azimuth, np.nan) if context.day[at].any() else None
     day_elevation = np.where(context.day, context.elevation, np.nan)
     columns = {
         "minutes": ends - starts, "value_count": counts(known), "value_sum": sums(value),
@@ -197,9 +196,12 @@ def _episodes_of_test(span, context, test, hits):
         "elevation_low": extreme(day_elevation, np.minimum, np.inf),
         "elevation_high": extreme(day_elevation, np.maximum, -np.inf),
     }
-    if day_azimuth is not None:
-        columns["azimuth_low"] = extreme(day_azimuth, np.minimum, np.inf)
-        columns["azimuth_high"] = extreme(day_azimuth, np.maximum, -np.inf)
+    by_day = context.day[at]
+    if by_day.any():
+        azimuth = np.full(len(span), np.nan)
+        azimuth[at[by_day]] = span.azimuths(at[by_day])
+        columns["azimuth_low"] = extreme(azimuth, np.minimum, np.inf)
+        columns["azimuth_high"] = extreme(azimuth, np.maximum, -np.inf)
     suns = np.stack([counts(span.sun == s) for s in (DAY, TWILIGHT, NIGHT)], axis=1)
     codes = {code: counts(hit) for code, hit in hits if code is not None}
     firsts, lasts = times[starts], times[ends - 1]

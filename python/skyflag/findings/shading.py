@@ -52,15 +52,19 @@ class ShadingRule:
             return
         chosen = np.flatnonzero(up)
         zenith = span.zenith[chosen]
-        azimuth = span.azimuth[chosen]
         cosine = np.cos(np.radians(zenith))
         expected = clear_beam(zenith)
         v = {q: span.values[q][chosen] for q in ("GSW", "DIF", "DIR")}
-        beams = {"DIR": v["DIR"] / cosine, "GSW": (v["GSW"] - v["DIF"]) / cosine}
+        ratios = {"DIR": v["DIR"] / cosine / expected, "GSW": (v["GSW"] - v["DIF"]) / cosine / expected}
+        levels = {name: _clear_level(ratio, zenith) for name, ratio in ratios.items()}
+        if not any(level >= SUNNY for level in levels.values()):
+            return
+        azimuth = span.azimuths(chosen)  # only on sunny days: the ephemeris is the costly part
         cells = (np.floor(azimuth / CELL).clip(0, AZIMUTH_CELLS - 1) * ELEVATION_CELLS
                  + np.floor((90.0 - zenith) / CELL).clip(0, ELEVATION_CELLS - 1))
-        for name, beam in beams.items():
-            self._readings[name].add_day(day, beam / expected, zenith, cells, span.time[chosen])
+        for name, ratio in ratios.items():
+            if levels[name] >= SUNNY:
+                self._readings[name].add_day(day, ratio / levels[name], cells, span.time[chosen])
 
     def patterns(self):
         found = {name: reading.obstacles() for name, reading in self._readings.items()}
@@ -81,15 +85,10 @@ class _Reading:
     def __init__(self):
         self.parts = []  # arrays of (cell, day, lost, minutes, first, last)
 
-    def add_day(self, day, ratio, zenith, cells, times):
+    def add_day(self, day, ratio, cells, times):
+        """A sunny day: the beam over its clear level at each minute, the cell of the sky and the time."""
         known = np.isfinite(ratio) & np.isfinite(cells)
-        level_from = known & (zenith < CLEAR_LEVEL_ZENITH)
-        if level_from.sum() < 30:
-            return
-        level = np.percentile(ratio[level_from], 90)
-        if level < SUNNY:
-            return
-        dipped = _dips(np.where(known, ratio / level, np.nan), times)
+        dipped = _dips(np.where(known, ratio, np.nan), times)
         cells, dipped, times = cells[known].astype(np.int64), dipped[known], times[known]
         size = AZIMUTH_CELLS * ELEVATION_CELLS
         minutes = np.bincount(cells, minlength=size)
@@ -137,6 +136,13 @@ class _Clouds:
         day: the cells that lost it that day, and for each run of them the cells before it that would touch it,
         over the cells passed."""
         return np.minimum(1.0, (self.lost[days] + self.runs[days] * cells) / self.visited[days])
+
+
+def _clear_level(ratio, zenith):
+    """The day's clear level of a reading: the 90th percentile of the beam over the clear-sky beam with the zenith
+    angle below CLEAR_LEVEL_ZENITH; 0 with fewer than 30 such minutes."""
+    usable = np.isfinite(ratio) & (zenith < CLEAR_LEVEL_ZENITH)
+    return float(np.percentile(ratio[usable], 90)) if usable.sum() >= 30 else 0.0
 
 
 def _dips(ratio, times):
