@@ -66,9 +66,15 @@ def of_pattern(pattern, episodes):
 
 
 def of_outage(outage):
+    if outage.no_record >= outage.minutes:
+        evidence = f"no record for {outage.minutes} minutes"
+    else:
+        evidence = f"{', '.join(outage.quantities)} missing for {outage.minutes} minutes"
+        if outage.no_record:
+            evidence += f", {outage.no_record} of them without a record"
     return Finding(outage.first, outage.last, "/".join(outage.quantities), "", "", outage.minutes,
                    NAMES[int(np.argmax(outage.sun))] if outage.sun.any() else "", "outage",
-                   f"{', '.join(outage.quantities)} missing for {outage.minutes} minutes (no value, or no record)",
+                   evidence + f" ({outage.minutes / 1440:.1f} days)" if outage.minutes >= 1440 else evidence,
                    focus=outage.first)
 
 

@@ -4,16 +4,19 @@ an obstacle in its path.
 The sun's beam is read twice: as the direct (DIR over the cosine of the zenith angle) and as the global sees it
 ((GSW - DIF) over the same cosine). Each is set against a clear-sky beam 1367 * 0.7^(AM^0.678) through the air mass
 AM; a day's clear level is the 90th percentile of that ratio with the zenith angle below 80 degrees, and a day is
-sunny when it is at least SUNNY. On a sunny day, a minute with the sun at least 2 degrees high whose beam is below
-DROP of the day's clear level has lost it. The sky is cut into cells of CELL degrees of azimuth and elevation; a
-cell lost the beam on a day when at least half of that day's minutes in it did.
+sunny when it is at least SUNNY. On a sunny day, a minute with the sun at least LOWEST degrees high has lost the beam
+when it is below DROP of what it is on both sides within AROUND minutes, and that is at least BOTH_SIDES of the
+day's clear level: lost to something passing, not to the sun setting into haze. The sky is cut into cells of CELL
+degrees of azimuth (from the run's ephemeris) and elevation; a cell lost the beam on a day when at least half of
+that day's minutes in it did.
 
-Cells that lost it on at least 2 days and on at least SHARE of the sunny days the sun passed them are gathered
-into obstacles (cells that touch). An obstacle is a pattern when the days on which it lost the beam are at least
-DAYS, at least SHARE of the sunny days the sun passed it, and more than clouds explain: the chance of as many such
-days from clouds alone (each day's share of cells that lost the beam, taken as independent from cell to cell, a
-generous estimate for clouds, which cover neighbouring cells together) is below CHANCE. An obstacle seen by both
-readings shades the site; by the direct alone the pyrheliometer; by the global alone the global's pyranometer."""
+Cells that lost it on at least 2 days and on at least CELL_SHARE of the sunny days the sun passed them are gathered
+into obstacles (cells that touch). An obstacle may stand for a while only: the sunny days the sun passed it are cut
+into stretches where GAP of them in a row did not lose the beam, and a stretch counts when the obstacle lost it on
+at least DAYS of its days and SHARE of them, more than clouds explain: the chance of as many such days from clouds
+alone is below CHANCE, a day's chance being its cells that lost the beam and, for each run of them along the sun's
+path, the obstacle's cells that would touch it, over the cells it passed. An obstacle seen by both readings shades
+the site; by the direct alone the pyrheliometer; by the global alone the global's pyranometer."""
 
 import numpy as np
 
@@ -30,8 +33,9 @@ AROUND = 90  # minutes
 BOTH_SIDES = 0.6
 SHARE = 0.6
 CELL_SHARE = 0.3
-DAYS = 3
-CHANCE = 1e-6
+DAYS = 4
+GAP = 3
+CHANCE = 1e-5
 READINGS = {"DIR": "the direct", "GSW": "the global (GSW - DIF)"}
 
 
@@ -160,22 +164,35 @@ def _dips(ratio, times):
 
 
 def _obstacle(cells, entries, lost, day_of, clouds):
-    """The obstacle of touching cells, or None: over the span from the first to the last day they lost the beam
-    (an obstacle may stand for a while only), on enough of the sunny days the sun passed them, more than clouds
-    explain."""
+    """The obstacle of touching cells, or None. An obstacle may stand for a while only: the sunny days the sun
+    passed the cells are cut where GAP of them in a row did not lose the beam, and each stretch of days is judged
+    alone: the beam lost on at least DAYS of its days and SHARE of them, more than clouds explain."""
     mine = np.isin(entries[:, 0], cells)
-    lost_days = np.unique(day_of[mine & lost])
-    if len(lost_days) < DAYS:
-        return None
     passed = np.bincount(day_of[mine])
     passed_days = np.flatnonzero(passed)
-    passed_days = passed_days[(passed_days >= lost_days[0]) & (passed_days <= lost_days[-1])]
-    if len(lost_days) < SHARE * len(passed_days):
+    lost_on = np.isin(passed_days, day_of[mine & lost])
+    kept, chance = [], []
+    for stretch in _stretches(lost_on):
+        days, hit = passed_days[stretch], lost_on[stretch]
+        odds = clouds.chance(days, passed[days])
+        if hit.sum() >= DAYS and hit.sum() >= SHARE * len(days) and _tail(int(hit.sum()), odds) < CHANCE:
+            kept.append(stretch)
+            chance.append(odds.sum())
+    if not kept:
         return None
-    chance = clouds.chance(passed_days, passed[passed_days])
-    if _tail(len(lost_days), chance) >= CHANCE:
-        return None
-    return _Obstacle(cells, entries[mine & lost], len(lost_days), len(passed_days), float(chance.sum()))
+    stretch = np.concatenate(kept)
+    days = passed_days[stretch]
+    losses = entries[mine & lost & np.isin(day_of, days)]
+    return _Obstacle(cells, losses, int(lost_on[stretch].sum()), len(days), float(np.sum(chance)))
+
+
+def _stretches(lost_on):
+    """Positions of the stretches of days: runs that end where GAP days in a row did not lose the beam."""
+    hits = np.flatnonzero(lost_on)
+    if not len(hits):
+        return []
+    breaks = np.flatnonzero(np.diff(hits) > GAP) + 1
+    return [np.arange(hits[s[0]], hits[s[-1]] + 1) for s in np.split(np.arange(len(hits)), breaks)]
 
 
 class _Obstacle:

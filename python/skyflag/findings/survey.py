@@ -8,7 +8,7 @@ import numpy as np
 from .calibration import CalibrationRule
 from .causes import causes_of
 from .clock import ClockRule
-from .episodes import BRIDGE, episodes_of, join
+from .episodes import episodes_of, join
 from .finding import of_episodes, of_outage, of_pattern
 from .outages import OutageRule
 from .patterns import longitude_shift, solar_day
@@ -19,8 +19,10 @@ from .solar_days import SolarDays
 
 
 # Causes of an event that several tests see at once (the tracker losing the sun fails the direct's limits, the
-# comparison of the global with the sum and the tracker test together).
+# comparison of the global with the sum and the tracker test together), or that passing clouds hide for a while:
+# its episodes at most CHAIN_GAP minutes apart are one finding.
 CHAINED = ("tracker", "outage", "dome", "pyrgeometer")
+CHAIN_GAP = 60
 
 
 class Survey:
@@ -69,12 +71,12 @@ class Survey:
 
 
 def _chained(singles):
-    """The episodes of one event seen by several tests as one finding: episodes whose cause is one of CHAINED,
-    overlapping or at most BRIDGE minutes apart, joined; the evidence and second cause of the longest kept."""
+    """The episodes of one event as one finding: episodes whose cause is one of CHAINED, overlapping or at most
+    CHAIN_GAP minutes apart, joined; the evidence and second cause of the longest kept."""
     chains = []
     for episodes, cause, second in sorted(singles, key=lambda s: s[0][0].first):
         held = next((c for c in reversed(chains) if c[1].name == cause.name and cause.name in CHAINED
-                     and episodes[0].first <= max(e.last for e in c[0]) + BRIDGE), None)
+                     and episodes[0].first <= max(e.last for e in c[0]) + CHAIN_GAP), None)
         if held is None:
             chains.append((list(episodes), cause, second))
             continue
