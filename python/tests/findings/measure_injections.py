@@ -61,6 +61,7 @@ FAULTS = {
         "calibration", lambda f, s, r: injections.global_low(f, day_of(f, r, 5, 25), share=0.03)),
     "dome frosted (global 30 % low) on 3 mornings": ("dome", lambda f, s, r: frost(f, s, r, 0.3)),
     "dome frosted (global 10 % low) on 3 mornings": ("dome", lambda f, s, r: frost(f, s, r, 0.1)),
+    "dome frosted (global 5 % low) on 3 mornings": ("dome", lambda f, s, r: frost(f, s, r, 0.05)),
 }
 
 
