@@ -15,7 +15,7 @@ release = version = skyflag.__version__
 extensions = ["myst_parser", "sphinx.ext.autodoc", "sphinx.ext.napoleon", "skyflag_tables", "skyflag_sessions"]
 source_suffix = {".md": "markdown"}
 root_doc = "index"
-exclude_patterns = ["_ext", "README.md"]
+exclude_patterns = ["_ext"]
 myst_heading_anchors = 3
 myst_enable_extensions = ["deflist"]
 nitpicky = True
