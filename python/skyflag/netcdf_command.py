@@ -36,7 +36,8 @@ exit status:
   0  the netCDF file was written
   1  a Python package is missing (NumPy, pandas, xarray, netCDF4)
   2  bad arguments
-  3  a file is missing or cannot be read (skyflag.cnf, an output), or the netCDF file cannot be written
+  3  a file is missing or cannot be read (skyflag.cnf, an output, the review file), or the netCDF file cannot be
+     written
   4  nothing to convert: no record file, or no records in them
 """
 
@@ -63,6 +64,8 @@ def _arguments(argv):
     parser.add_argument("--station", metavar="NAME", help="the station's name, its time-series id (default: the "
                         "name of the folder of the records)")
     parser.add_argument("--title", help="the file's title attribute")
+    parser.add_argument("--review", metavar="FILE", help="the scientist's verdicts to carry (default: "
+                        "findings-review.csv of WORKDIR, or beside the first FILE, where there is one)")
     parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_memory_qc.version}")
     arguments = parser.parse_args(argv)
     directories = [p for p in arguments.paths if os.path.isdir(p)]
@@ -73,8 +76,8 @@ def _arguments(argv):
 
 def _record_paths(paths):
     """The record files to read, and the folder they are taken from."""
-    from .plot.echo_log import read_settings
-    from .plot.sources import outputs_in, this_run
+    from .run.echo_log import read_settings
+    from .run.outputs import outputs_in, this_run
 
     for path in paths:
         if not os.path.exists(path):
@@ -119,16 +122,31 @@ def imported_elevation(path):
     return float(found.group(1)) if found else None
 
 
-def convert(paths, output, config=None, altitude=None, title=None, station=None):
-    """Writes the records of a run's working directory, or of record files, as a netCDF file; raises _Refusal.
-    Returns the number of records written."""
+def _verdicts(review, folder):
+    from .findings.review import REVIEW_FILE, ReviewError, read_review
+    path = review or os.path.join(folder, REVIEW_FILE)
+    if review and not os.path.exists(review):
+        raise _Refusal(FILE_PROBLEM, f"{review}: no such file")
+    try:
+        return read_review(path)
+    except OSError as error:
+        raise _Refusal(FILE_PROBLEM, f"{path}: {error.strerror or error}") from None
+    except ReviewError as error:
+        raise _Refusal(FILE_PROBLEM, str(error)) from None
+
+
+def convert(paths, output, config=None, altitude=None, title=None, station=None, review=None):
+    """Writes the records of a run's working directory, or of record files, as a netCDF file, with the verdicts of
+    the review file (default: findings-review.csv beside them, where there is one); raises _Refusal. Returns the
+    number of records written."""
     from . import _memory_qc
     from .atomic_write import atomic_write
-    from .plot.table import RunRecords
+    from .run.table import RunRecords
 
     record_paths, folder = _record_paths(paths)
     config = config or os.path.join(folder, "skyflag.cnf")
     settings = _settings(config)
+    verdicts = _verdicts(review, folder)
     files = _record_files(record_paths)
     records = RunRecords(files) if files else None
     if not records:
@@ -144,7 +162,7 @@ def convert(paths, output, config=None, altitude=None, title=None, station=None)
     station = station or os.path.basename(os.path.abspath(folder))
     try:
         with atomic_write(output) as staged:
-            written = _write(staged, records, files, settings, altitude, station, title, history, now)
+            written = _write(staged, records, files, settings, altitude, station, title, history, now, verdicts)
     except (OSError, RuntimeError) as error:
         raise _Refusal(FILE_PROBLEM, f"{output}: {error}") from None
     if written.repeated:
@@ -161,15 +179,18 @@ class _Written:
         self.count, self.repeated, self.first, self.last, self.steps = 0, 0, None, None, {}
 
 
-def _write(path, records, files, settings, altitude, station, title, history, now):
-    """Writes the records into the netCDF file at path, a month at a time."""
+def _write(path, records, files, settings, altitude, station, title, history, now, verdicts):
+    """Writes the records into the netCDF file at path, a month at a time, with a variable per verdict of the
+    review."""
     import netCDF4
     import numpy as np
 
     from . import _memory_qc
-    from .netcdf import COMPRESSION, FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, global_attributes, \
-        site_coordinates
+    from .netcdf import COMPRESSION, COORDINATES, FILL, FLAG_FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, \
+        global_attributes, site_coordinates, variable_name
+    from .findings.review import verdict_attributes, verdict_codes, verdict_names, verdict_quantity
     from .records import LONG_TITLES, SHORT_TITLES
+    from .run.dates import clock_minutes
 
     files = [f for f in files if len(f)]
     titles = [t for t in (LONG_TITLES if any(f.variant == "long" for f in files) else SHORT_TITLES)
@@ -198,9 +219,18 @@ def _write(path, records, files, settings, altitude, station, title, history, no
             out.setncatts({**variable.attributes, **storage.attributes})
             out.set_auto_maskandscale(False)  # packed here, as the record lines give them
             outputs.append((variable.column, out, storage))
+        for name in verdict_names(verdicts, titles):
+            out = dataset.createVariable(name, "i1", ("time",), fill_value=FLAG_FILL,
+                                         chunksizes=(CHUNK,), chunk_cache=CHUNK_CACHE, **COMPRESSION)
+            out.setncatts({**verdict_attributes(name), "coordinates": COORDINATES})
+            quantity = verdict_quantity(name)
+            if quantity:
+                named = dataset.variables[variable_name(quantity)]
+                named.setncattr("ancillary_variables", " ".join(
+                    filter(None, [getattr(named, "ancillary_variables", ""), name])))
         for low, high in records.months():
             month = records.table(low, high)
-            minutes = _utc_minutes(month["Date"], month["Time"]) - offset
+            minutes = clock_minutes(month["Date"], month["Time"]) - offset
             written.repeated += month.repeated
             kept = _rising(minutes, written)
             if not len(kept):
@@ -212,6 +242,8 @@ def _write(path, records, files, settings, altitude, station, title, history, no
             time[at] = minutes[kept]
             for column, out, storage in outputs:
                 out[at] = storage.stored(columns[column])
+            for name, codes in verdict_codes(verdicts, minutes[kept], titles).items():
+                dataset.variables[name][at] = codes
             written.count += len(kept)
         dataset.setncatts(global_attributes(
             settings, title=title, history=history, altitude=altitude,
@@ -251,15 +283,6 @@ class _Storage:
             return np.where(missing, self.fill, values)
         return np.where(missing, self.fill, np.rint(np.where(missing, 0, values) * 10.0**self.decimals)) \
             .astype(np.int32 if self.kind == "i4" else np.int64)
-
-
-def _utc_minutes(dates, times):
-    """Minutes since 1970-01-01 of yyyymmdd dates and hhmm times (as the records' clock shows them)."""
-    import numpy as np
-    days, which = np.unique(dates.astype(np.int64), return_inverse=True)
-    first_minutes = np.array([f"{d // 10000:04d}-{d // 100 % 100:02d}-{d % 100:02d}" for d in days],
-                             dtype="datetime64[D]").astype(np.int64) * 1440
-    return first_minutes[which] + (times // 100).astype(np.int64) * 60 + (times % 100).astype(np.int64)
 
 
 def _rising(minutes, written):
@@ -303,7 +326,7 @@ def _main(argv):
                                               "skyflag.nc")
     try:
         count = convert(arguments.paths, output, arguments.config, arguments.altitude, arguments.title,
-                        arguments.station)
+                        arguments.station, arguments.review)
     except _Refusal as refusal:
         return COMMAND.fail(str(refusal), refusal.status)
     print(f"skyflag-netcdf: {count} records written to {output}")

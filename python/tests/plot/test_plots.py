@@ -12,7 +12,7 @@ from matplotlib.image import imread
 from skyflag.plot import carpets, daily, drawing, heatmap, month, plots, ratios
 from skyflag.plot.drawing import pixel_size
 from skyflag.records import read_record_file
-from skyflag.plot.table import RecordTable, RunRecords, merge
+from skyflag.run.table import RecordTable, RunRecords, merge
 from skyflag.plot.time_axis import solar_axis, utc_axis
 
 ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
