@@ -11,7 +11,7 @@ import pytest
 from conftest import SOURCE, skyflag_program
 
 MODULES = ["skyflag.settings", "skyflag.frame", "skyflag.records", "skyflag.summary", "skyflag.netcdf",
-           "skyflag.dask"]
+           "skyflag.dask", "skyflag.findings", "skyflag.findings.review", "skyflag.findings.run_input"]
 
 
 @pytest.fixture(scope="module")
@@ -45,8 +45,13 @@ def test_every_public_function_and_class_has_an_example():
     public function and class gives an example (the test above runs them)."""
     import skyflag
     import skyflag.dask
+    import skyflag.findings.run_input
     public = {name: getattr(skyflag, name) for name in skyflag.__all__}
     public["dask.qc"] = skyflag.dask.qc
+    public.update({f"findings.{name}": getattr(skyflag.findings, name)
+                   for name in ("findings", "of_run", "read_review", "ReviewError")})
+    public["findings.RunInputError"] = skyflag.findings.run_input.RunInputError
+    del public["findings"]  # the module, callable as its function findings()
     lacking = []
     for name, value in public.items():
         if not callable(value):
