@@ -34,7 +34,7 @@ html_theme_options = {
     "description": "quality control of surface broadband radiation measurements",
     "fixed_sidebar": False,
     "show_powered_by": False,
-    "page_width": "1100px",
+    "page_width": "1240px",
     "sidebar_width": "230px",
 }
 html_sidebars = {"**": ["about.html", "navigation.html", "searchbox.html"]}
