@@ -1,5 +1,5 @@
 """Findings: the flags of a run turned into the episodes a person investigates, each with its evidence and its most
-likely cause, ranked by what matters.
+likely cause, ranked by what matters::
 
     import skyflag
     table = skyflag.findings(result, settings)          # a skyflag.qc result (short or long)
