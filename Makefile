@@ -5,8 +5,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build programs run test test-sanitize test-tsan test-cluster bench fuzz install package realdata \
-	realdata-docs clean
+.PHONY: all deps build programs run test test-sanitize test-tsan test-cluster bench fuzz docs install package \
+	realdata realdata-docs clean
 FUZZ_SECONDS ?= 60
 
 all: build
@@ -69,11 +69,19 @@ fuzz: DEPS_FOR = fuzz
 fuzz: deps
 	fuzz/run $(FUZZ_SECONDS)
 
-# Installs the programs, the example and the man pages under PREFIX (staged under DESTDIR when it is set).
-install: build
+# The documentation site in $(BUILD)/docs/html: the pages of docs/ with the man pages rendered, the examples of the
+# guide and the tutorial run as written; fails on any Sphinx warning and on a link to nothing.
+docs: DEPS_FOR = docs
+docs: programs
+	tools/build-docs $(BUILD)
+
+# Installs the programs, the example, the man pages and the documentation under PREFIX (staged under DESTDIR when
+# it is set).
+install: build docs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package $(BUILD)-package/skyflag_<version>_<arch>.deb, built with Debian's hardening flags.
+# The Debian package $(BUILD)-package/skyflag_<version>_<arch>.deb, built with Debian's hardening flags, with the
+# documentation.
 DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: DEPS_FOR = package
 package: deps
@@ -82,6 +90,7 @@ package: deps
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
 	cmake --build $(BUILD)-package -j $(JOBS)
+	tools/build-docs $(BUILD)-package
 	rm -f $(BUILD)-package/*.deb
 	cd $(BUILD)-package && cpack -G DEB
 

@@ -1,4 +1,4 @@
-"""skyflag for Python: the QC engine of the skyflag program for pandas and xarray users.
+"""skyflag for Python: the QC engine of the skyflag program for pandas and xarray users::
 
     import skyflag
     settings = skyflag.Settings.read("skyflag.cnf")        # or skyflag.Settings.for_site(lat, lon, elevation)

@@ -31,7 +31,12 @@ STATION = "station"
 @dataclass(frozen=True)
 class LazyQC:
     """The QC of a dask collection, not computed yet: compute both with dask.compute(lazy.records, lazy.counters),
-    so that each partition is tested once."""
+    so that each partition is tested once.
+
+    Attributes:
+        records: a dask DataFrame of the skyflag.qc results, or an xarray Dataset of them backed by dask.
+        counters: a dask Delayed: the 67 counters, a Series for one station, a DataFrame with a row per station.
+    """
     records: object  # a dask DataFrame of the skyflag.qc results, or an xarray Dataset of them backed by dask
     counters: object  # a dask Delayed: the 67 counters, a Series for one station, a DataFrame with a row per station
 
@@ -51,7 +56,31 @@ def qc(data, settings, *, long=False, station=STATION):
     are many stations; for a Dataset, a variable per result column, named as skyflag.to_xarray names it, over the
     Dataset's dimensions and chunks) and the counters of each station. A partition skyflag.qc refuses raises its
     ValueError, naming the partition, when it is computed; the counters raise ValueError when a station's partitions
-    overlap in time or are out of order (a single call would refuse such records)."""
+    overlap in time or are out of order (a single call would refuse such records).
+
+    Args:
+        data: a dask DataFrame or an xarray Dataset, as above.
+        settings: a skyflag.Settings, or {station: skyflag.Settings}.
+        long (bool): also every limit of the long record, as for skyflag.qc.
+        station (str): the name of the station column or dimension.
+
+    Returns:
+        LazyQC: the records and the counters, not computed yet.
+
+    Raises:
+        ValueError: data that is neither a dask DataFrame nor a Dataset, settings that are neither Settings nor a
+            mapping of them; when computed, what skyflag.qc raises for a partition, naming it.
+
+    Example:
+        >>> import dask, dask.dataframe
+        >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+        >>> frame = skyflag.read_data(settings, "alamosa/data/slv16001.dat")
+        >>> day = dask.dataframe.from_pandas(frame, npartitions=4)      # four partitions of six hours
+        >>> lazy = skyflag.dask.qc(day, settings)
+        >>> records, counters = dask.compute(lazy.records, lazy.counters)
+        >>> len(records), counters["eqc1"], counters["totn"]
+        (1440, 20, 1440)
+    """
     if isinstance(data, dask.dataframe.DataFrame):
         return _qc_dataframe(data, settings, long, station)
     import xarray

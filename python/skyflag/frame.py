@@ -89,7 +89,39 @@ def qc(frame, settings, *, long=False, threads=None):
     the frame's extra columns as they are. The counters of the run's summary are in skyflag.counters(result).
 
     threads: 1 or 2 (default: 2 when the process may use more than one core); the results are the same.
-    Raises ValueError naming the first bad row or column; nothing is computed then."""
+    Raises ValueError naming the first bad row or column; nothing is computed then.
+
+    Args:
+        frame (pandas.DataFrame): the records, as above.
+        settings (skyflag.Settings): the configuration of the run.
+        long (bool): also every limit of the long record.
+        threads (int): 1 or 2, or None for the default.
+
+    Returns:
+        pandas.DataFrame: the record line's quantities, limits (long=True), flags and extra columns of every row.
+
+    Raises:
+        ValueError: not a DataFrame or not Settings; an index that is not a DatetimeIndex of whole minutes rising
+            from row to row (or outside the years 1900 to 2099); a column that is not a quantity or an extra
+            column, that holds no numbers, or a second column of one quantity. The message names the row or the
+            column.
+
+    Example:
+        >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+        >>> frame = skyflag.read_data(settings, "alamosa/data/slv16001.dat")
+        >>> result = skyflag.qc(frame, settings)
+        >>> result.loc["2016-01-01 19:00", ["GSW", "DIF", "DIR", "BESW", "Z", "qc1", "qc7"]].round(1)
+        GSW     583.1
+        DIF      61.6
+        DIR     525.8
+        BESW    587.4
+        Z        60.7
+        qc1       0.0
+        qc7       0.0
+        Name: 2016-01-01 19:00:00+00:00, dtype: float64
+        >>> int((result["qc1"] == 3).sum())
+        20
+    """
     if not isinstance(frame, pd.DataFrame):
         raise ValueError(f"skyflag.qc takes a pandas DataFrame, not a {type(frame).__name__}")
     if not isinstance(settings, Settings):
@@ -117,7 +149,15 @@ _COUNTERS = "skyflag_counters"
 
 
 def counter_titles():
-    """The titles of the 67 counters, in the order of the summary row (pqc1 .. totn)."""
+    """The titles of the 67 counters, in the order of the summary row (pqc1 .. totn).
+
+    Returns:
+        tuple: the titles, as str.
+
+    Example:
+        >>> skyflag.counter_titles()[:3], skyflag.counter_titles()[-1]
+        (('pqc1', 'pqc2', 'pqc3'), 'totn')
+    """
     return COUNTER_TITLES
 
 
@@ -133,7 +173,30 @@ def counters(result):
     their order (other columns, values changed). They travel in result.attrs, for the rows as a whole: a part of
     the rows (a slice, a filter), a concatenation of results, or rows in another order are refused with
     ValueError, since the counts of their records are not known; the rows are tested independently, so
-    skyflag.counters(skyflag.qc(frame.iloc[:10], settings)) counts the first ten."""
+    skyflag.counters(skyflag.qc(frame.iloc[:10], settings)) counts the first ten.
+
+    Args:
+        result (pandas.DataFrame): a skyflag.qc result, or a frame made from it with its rows in their order.
+
+    Returns:
+        pandas.Series: the counters by title (pqc1 .. totn), as int64.
+
+    Raises:
+        ValueError: a frame that is no skyflag.qc result, or whose rows are not the call's.
+
+    Example:
+        >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+        >>> result = skyflag.qc(skyflag.read_data(settings, "alamosa/data/slv16001.dat"), settings)
+        >>> skyflag.counters(result)[["eqc1", "tq1", "tn1", "totn"]]
+        eqc1      20
+        tq1     1440
+        tn1      601
+        totn    1440
+        dtype: int64
+        >>> skyflag.counters(result.iloc[:10])
+        Traceback (most recent call last):
+        ValueError: the counters of a skyflag.qc call are those of all its 1440 rows, and this frame holds 10 rows ...
+    """
     counted = getattr(result, "attrs", {}).get(_COUNTERS)
     if counted is None:
         raise ValueError("not a skyflag.qc result (its counters are missing from attrs)")
@@ -157,7 +220,28 @@ def read_data(settings, path):
     program does, so that skyflag.qc(read_data(settings, path), settings) gives the program's records of the
     file; frame.where(frame > settings.bdat) turns them into NaN. Raises OSError when the file cannot be opened,
     ValueError naming the file and the line for a line the run cannot read (with skip 0), a date or time out of
-    range (where the run asks the operator) and a date and time that are no minute of the calendar."""
+    range (where the run asks the operator) and a date and time that are no minute of the calendar.
+
+    Args:
+        settings (skyflag.Settings): the configuration whose layout the file has.
+        path: the data file (str or path-like).
+
+    Returns:
+        pandas.DataFrame: the file's records, on a UTC DatetimeIndex named time.
+
+    Raises:
+        OSError: the file cannot be opened.
+        ValueError: a line the run cannot read, a date or time out of range, or no minute of the calendar; the
+            message names the file and the line.
+
+    Example:
+        >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+        >>> frame = skyflag.read_data(settings, "alamosa/data/slv16001.dat")
+        >>> frame.shape, frame.index[0]
+        ((1440, 17), Timestamp('2016-01-01 00:00:00+0000', tz='UTC'))
+        >>> list(frame.columns[:4])
+        ['GSW', 'DIF', 'DIR', 'SWup']
+    """
     minutes, quantities, extras = _memory_qc.read_data_file(settings.as_dict(), _existing_file(path))
     index = pd.DatetimeIndex(pd.to_datetime(minutes * MINUTE_NS, utc=True), name="time")
     columns = {RECORD_NAME[number]: values for number, values in sorted(quantities.items())}

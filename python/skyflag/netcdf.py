@@ -211,11 +211,35 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None, stat
     (metres, NaN when not given) and station (its name, or its coordinates when not given: the time series'
     cf_role=timeseries_id); the global attributes of CF and ACDD that the run knows. Missing values are NaN, AvgLWT's
     -9 (no usable pyrgeometer temperature) among them. .to_netcdf(path) writes the variables compressed (zlib,
-    shuffled), the values as float64.
+    shuffled), the values as float64. The command skyflag-netcdf writes a finished run's records more compactly
+    (each value as a scaled whole number of the record line's decimals), a month at a time.
 
-    review: the scientist's verdicts (a review file findings-review.csv, see skyflag.findings.review), carried as
-    byte variables with flag_values and flag_meanings: "verdict" for the rows about every quantity, "verdict_GSW"
-    for those about GSW (named in GSW's ancillary_variables), and so on."""
+    Args:
+        result (pandas.DataFrame): the records, on a DatetimeIndex.
+        settings (skyflag.Settings): the run's settings (the site, and the titles of the extra columns).
+        altitude (float): the station's altitude, metres.
+        title (str): the dataset's title attribute.
+        history (str): the history attribute (default: made by skyflag and when).
+        station (str): the station's name.
+        review (str or list): the scientist's verdicts: a review file findings-review.csv (or its folder), or the
+            Verdicts of skyflag.findings.read_review; carried as byte variables with flag_values and flag_meanings:
+            "verdict" for the rows about every quantity, "verdict_GSW" for those about GSW (named in GSW's
+            ancillary_variables), and so on.
+
+    Returns:
+        xarray.Dataset: the records as CF variables.
+
+    Raises:
+        ValueError: an index that is not a DatetimeIndex.
+
+    Example:
+        >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+        >>> result = skyflag.qc(skyflag.read_data(settings, "alamosa/data/slv16001.dat"), settings)
+        >>> dataset = skyflag.to_xarray(result, settings, altitude=2317, station="Alamosa")
+        >>> dataset["GSW"].attrs["standard_name"], dataset["qc1"].attrs["flag_values"][:4]
+        ('surface_downwelling_shortwave_flux_in_air', array([-1,  0,  2,  3], dtype=int8))
+        >>> dataset.to_netcdf("alamosa.nc")
+    """
     import xarray as xr
 
     times = _utc_times(result.index)

@@ -363,7 +363,30 @@ def read_records(path, settings=None):
     unreadable). Raises NotRecordFile (a ValueError) when the file does not start with a column-title line.
 
     The records' times are universal time when the run's ip5 is 1; give the run's settings to have records kept in
-    local standard time (ip5 other than 1) converted to UTC."""
+    local standard time (ip5 other than 1) converted to UTC.
+
+    Args:
+        path: the record file (str or path-like).
+        settings (skyflag.Settings): the run's settings, for records in local standard time; None for UTC.
+
+    Returns:
+        pandas.DataFrame: a row per record on a UTC DatetimeIndex named time, a column per field.
+
+    Raises:
+        OSError: the file cannot be opened.
+        ValueError: a file that does not start with a column-title line, whose lines are not those of a record
+            file, or a record whose date or time cannot be read (named with the file and the line).
+
+    Example:
+        >>> records = skyflag.read_records("alamosa/skyflag.all")
+        >>> len(records), records.index[0]
+        (1440, Timestamp('2016-01-01 00:00:00+0000', tz='UTC'))
+        >>> records.loc["2016-01-01 00:12", ["GSW", "EGSWmin", "qc1"]]
+        GSW       -2.1
+        EGSWmin   -2.0
+        qc1        3.0
+        Name: 2016-01-01 00:12:00+00:00, dtype: float64
+    """
     records = read_record_file(path)
     columns = records.columns
     dates, times = columns.pop("Date"), columns.pop("Time")

@@ -9,9 +9,25 @@ from .atomic_write import atomic_write
 
 
 class ConfigurationError(ValueError):
-    """A configuration the run refuses: an entry that cannot be read, or a check that fails. path, line (0 when
-    not known) and entry (as skyflag.cnf(5) numbers it) say where, names the entry's settings, message what is
-    wrong."""
+    """A configuration the run refuses: an entry that cannot be read, or a check that fails (a ValueError).
+
+    Attributes:
+        path: the configuration file.
+        line: its line, counted from 1 (0 when not known).
+        entry: the entry, as skyflag.cnf(5) numbers them (0 when not known).
+        names: the names of the entry's settings.
+        message: what is wrong.
+
+    Example:
+        >>> text = open("alamosa/skyflag.cnf").read().replace("500.0 770.0", "100.0 770.0")
+        >>> with open("low-pressure.cnf", "w") as file:
+        ...     _ = file.write(text)
+        >>> try:
+        ...     skyflag.Settings.read("low-pressure.cnf")
+        ... except skyflag.ConfigurationError as error:
+        ...     print(error.line, error.entry, error.names, error.message, sep=" | ")
+        58 | 58 | minprs dprs | minprs 100.0 is below 300 hPa
+    """
 
     def __init__(self, path, problem):
         self.path, self.entry, self.names = path, problem["entry"], problem["names"]
@@ -38,7 +54,26 @@ class Settings:
     skyflag.qc uses the units, limits, switches and site; it ignores the data-file layout (nh, numint, numrel,
     dattyp, timtyp and their columns), the column settings a1 to a13 (the frame's columns say which quantities
     there are) and the outputs (dyflg, dnflg, aflg); the extra columns name the frame's columns that skyflag.qc
-    carries to its result."""
+    carries to its result.
+
+    Settings are made by Settings.read (a configuration file), Settings.for_site (what skyflag-import writes for a
+    site) or Settings(values) from a dict of every entry (as as_dict gives it). They are values: replace gives a
+    changed copy, and two Settings with the same entries are equal.
+
+    Args:
+        values: {name: value} of every entry.
+
+    Raises:
+        TypeError: an entry of the wrong type (a whole number given as a float, say).
+        ValueError: an entry out of its range, or a check of the run that fails.
+
+    Example:
+        >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+        >>> settings.slat, settings.xlong, settings.qclim
+        (37.7, -105.92, 4)
+        >>> settings.cf[0], settings.cf2[0]    # row 1 of the limit table: configurable, extremely rare
+        (1.2, 1.5)
+    """
 
     def __init__(self, values):
         object.__setattr__(self, "_values", dict(_memory_qc.checked_settings(dict(values))))
@@ -46,8 +81,21 @@ class Settings:
     @classmethod
     def read(cls, path):
         """The settings of a configuration file (such as skyflag.cnf), read and checked as the run reads them.
-        Raises OSError when it cannot be opened, ConfigurationError naming the line and the entry when an entry
-        cannot be read or a check fails."""
+
+        Args:
+            path: the configuration file (str or path-like).
+
+        Returns:
+            Settings: its entries, as the file holds them.
+
+        Raises:
+            OSError: the file cannot be opened.
+            ConfigurationError: an entry cannot be read or a check fails; it names the line and the entry.
+
+        Example:
+            >>> skyflag.Settings.read("alamosa/skyflag.cnf")
+            Settings(slat=37.7, xlong=-105.92, ...)
+        """
         read = _memory_qc.read_configuration(os.fsencode(path), False)
         if read["problem"]:
             raise ConfigurationError(os.fspath(path), read["problem"])
@@ -55,9 +103,25 @@ class Settings:
 
     @classmethod
     def for_site(cls, latitude, longitude, elevation=None):
-        """The settings skyflag-import writes for a station: latitude degrees north, longitude degrees east (west
-        negative), elevation in metres (the pressure used where none is measured follows from it; sea level when
-        None). Generic limits, universal time, every quantity in its column a1..a13."""
+        """The settings skyflag-import writes for a station: generic limits, universal time, every quantity in
+        its column a1..a13.
+
+        Args:
+            latitude: degrees north.
+            longitude: degrees east (west negative).
+            elevation: metres; the pressure used where none is measured follows from it (sea level when None).
+
+        Returns:
+            Settings: the settings of the site.
+
+        Raises:
+            ValueError: a number that is not finite.
+
+        Example:
+            >>> settings = skyflag.Settings.for_site(47.796, 124.485, 170)
+            >>> settings.slat, settings.xlong, settings.dprs    # dprs: the pressure used where none is measured
+            (47.796, 124.485, 993.0)
+        """
         return cls(_memory_qc.settings_for_site(float(latitude), float(longitude),
                                                 math.nan if elevation is None else float(elevation)))
 
@@ -89,11 +153,39 @@ class Settings:
         return f"Settings(slat={self.slat}, xlong={self.xlong}, ...)"
 
     def as_dict(self):
-        """Every entry: {name: value}."""
+        """Every entry.
+
+        Returns:
+            dict: {name: value}, a copy.
+
+        Example:
+            >>> skyflag.Settings.read("alamosa/skyflag.cnf").as_dict()["SWlim"]
+            4
+        """
         return dict(self._values)
 
     def replace(self, **changes):
-        """A copy with the given entries changed, typed and checked as above."""
+        """A copy with the given entries changed, typed and checked as the program checks them.
+
+        Args:
+            **changes: name=value of each entry to change; a list entry (cf, cf2, e, hdr) is given whole.
+
+        Returns:
+            Settings: the changed copy; these settings stay as they are.
+
+        Raises:
+            AttributeError: a name that is no entry.
+            TypeError: a value of the wrong type (qflg=2.0 for a whole number).
+            ValueError: a value out of range, or a check of the run that fails.
+
+        Example:
+            >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf")
+            >>> settings.replace(qflg=2).qflg, settings.qflg
+            (2, 1)
+            >>> settings.replace(qflg=2.0)
+            Traceback (most recent call last):
+            TypeError: qflg: a whole number, not float
+        """
         values = self.as_dict()
         for name in changes:
             if name not in values:
@@ -106,7 +198,22 @@ class Settings:
         by CR LF): each entry on its line, its values first, then its names. As in any configuration, the date and
         time columns that the layouts do not read (d2 and d3, t2) are not written, and read back as 0. ValueError
         names an entry a file cannot hold (a data directory with a "*" or a blank at its end, an extra column
-        whose column and title do not fit in 12 characters). The file is replaced only once it is complete."""
+        whose column and title do not fit in 12 characters). The file is replaced only once it is complete, and
+        follows the umask.
+
+        Args:
+            path: the file to write (str or path-like).
+
+        Raises:
+            ValueError: an entry a configuration file cannot hold.
+            OSError: the file cannot be written.
+
+        Example:
+            >>> settings = skyflag.Settings.read("alamosa/skyflag.cnf").replace(SWlim=6)
+            >>> settings.write("changed.cnf")
+            >>> skyflag.Settings.read("changed.cnf") == settings
+            True
+        """
         text = b"".join(line + b"\r\n" for line in _memory_qc.configuration_text(self._values))
         with atomic_write(path) as staged, open(staged, "wb") as stream:
             stream.write(text)

@@ -68,7 +68,24 @@ def read_summary(path):
     """The flag-count summary skyflag.asc: one row per data file, its date (yyyymmdd of its last record) and every
     counter of the header line (pqc1 .. totn), as integers (float64 with NaN where a field holds asterisks: a
     count too large for it). Raises SummaryError (a ValueError) naming the file and line when it is not laid out
-    as skyflag writes it."""
+    as skyflag writes it.
+
+    Args:
+        path: the summary file (str or path-like).
+
+    Returns:
+        pandas.DataFrame: a row per data file, the columns date, pqc1 .. totn.
+
+    Raises:
+        FileNotFoundError: there is no such file.
+        ValueError: a file not laid out as skyflag writes its summary (its SummaryError names the file and line).
+
+    Example:
+        >>> summary = skyflag.read_summary("alamosa/skyflag.asc")
+        >>> summary[["date", "eqc1", "totn"]]
+               date  eqc1  totn
+        0  20160101    20  1440
+    """
     text = read_text(path)
     numbers = np.array([[np.nan if "*" in field else float(field) for field in row] for row in text.rows],
                        dtype=float).reshape(len(text.rows), 1 + len(text.names))

@@ -30,7 +30,15 @@ VERDICT_MEANINGS = ("no_verdict",) + tuple(f"confirmed_{c.replace('-', '_')}" fo
 
 
 class ReviewError(ValueError):
-    """A review file that cannot be read: the message names the file and the line."""
+    """A review file that cannot be read: the message names the file and the line.
+
+    Example:
+        >>> with open("bad-review.csv", "w") as review:
+        ...     _ = review.write("first,last\\n")
+        >>> skyflag.findings.read_review("bad-review.csv")
+        Traceback (most recent call last):
+        skyflag.findings.review.ReviewError: bad-review.csv, line 1: the first line must be the header first,last,quantity,verdict,cause,note
+    """
 
 
 @dataclass(frozen=True)
@@ -51,7 +59,26 @@ class Verdict:
 
 
 def read_review(path):
-    """The verdicts of a review file, in its order; [] when there is no such file. Raises ReviewError."""
+    """The verdicts of a review file (findings-review.csv: the header first,last,quantity,verdict,cause,note, lines
+    starting with # comments), in its order.
+
+    Args:
+        path (str): the review file, or a folder holding findings-review.csv.
+
+    Returns:
+        list: a Verdict per row: first and last (minutes since 1970 UTC), quantities (a tuple; empty for every
+        quantity), verdict ("confirmed" or "false-alarm"), cause and note; [] when there is no such file.
+
+    Raises:
+        ReviewError: a line that cannot be read (the header, a time, a verdict, a cause), naming the file and line.
+
+    Example:
+        >>> with open("review.csv", "w") as review:
+        ...     _ = review.write("first,last,quantity,verdict,cause,note\\n"
+        ...                      "2016-01-01T00:00Z,2016-01-01T01:00Z,GSW,false-alarm,,the evening offset\\n")
+        >>> [(v.quantities, v.verdict) for v in skyflag.findings.read_review("review.csv")]
+        [(('GSW',), 'false-alarm')]
+    """
     if os.path.isdir(path):
         path = os.path.join(path, REVIEW_FILE)
     if not os.path.exists(path):

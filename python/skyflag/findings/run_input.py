@@ -18,7 +18,16 @@ CONFIGURATION = "skyflag.cnf"
 
 
 class RunInputError(Exception):
-    """A run that cannot be read: the message names the file; what tells the command's exit status."""
+    """A run that cannot be read: the message names the file; nothing tells the command's exit status (True: no
+    records at all, rather than a file missing or unreadable).
+
+    Example:
+        >>> import os
+        >>> os.makedirs("no-run", exist_ok=True)
+        >>> skyflag.findings.of_run("no-run")
+        Traceback (most recent call last):
+        skyflag.findings.run_input.RunInputError: no-run/skyflag.cnf: No such file or directory
+    """
 
     def __init__(self, message, nothing=False):
         super().__init__(message)
