@@ -77,9 +77,10 @@ def _arguments(argv):
                              "and ranges yyyymmdd-yyyymmdd separated by commas (default: the days with flagged "
                              "records, at most the 31 with the most)")
     parser.add_argument("--time", choices=("solar", "utc"), default="solar",
-                        help="time axis of the carpets and the month pages: solar, the local mean solar time of the "
-                             "site (UTC + longitude / 15 h, from the run's echo log SkyFlag.cnfread), with the Time "
-                             "column's hours beside it; utc, the Time column as written (default: solar)")
+                        help="time axis of the whole report, and with it its days (carpets, month pages, daily flag "
+                             "rates, day pages and --days): solar, the local mean solar time of the site (UTC + "
+                             "longitude / 15 h, from the run's echo log SkyFlag.cnfread), with the Time column's "
+                             "hours beside it; utc, the Time column as written (default: solar)")
     parser.add_argument("--index-only", action="store_true",
                         help="write only the index of the stations given as DIRs, linking to their reports")
     parser.add_argument("-j", "--jobs", type=_jobs, metavar="N",

@@ -33,7 +33,7 @@ class RunReport:
     chosen: object  # ChosenDays
     carpets: tuple  # titles of the quantity carpets drawn (measured ones), None without a time of day
     unmeasured: tuple  # quantities of the carpets without any value
-    axis: object  # TimeAxis of the carpets and the month pages
+    axis: object  # TimeAxis of the report: its days and times of day
 
 
 def _draw_month(records, axis, year, month_number, drawn, path):
@@ -68,16 +68,20 @@ def _drawn_and_freed(draw, *arguments):
 
 
 def _draw_day(records, date, axis, folder):
-    """The full plots of one day and the data of its chart; a picture of a kind the day has no values for is
-    removed, not left stale."""
-    day = records.table(date, date + 1)
+    """The full plots of one day of the time axis and the data of its chart; a picture of a kind the day has no
+    values for is removed, not left stale."""
+    near = records.table(*axis.column_days(date))
+    dates, minutes = axis.place(near["Date"], near["Time"])
+    on_the_day = dates == date
+    day = near.select(on_the_day)
     day.load(LONG_TITLES)
-    write_day_data(day, date, axis, os.path.join(folder, data_script(date)))
+    hours = minutes[on_the_day] / 60
+    write_day_data(day, hours, date, axis, os.path.join(folder, data_script(date)))
     pictures = day_pictures(date)
     for kind, has, draw in (("shortwave", has_shortwave, draw_shortwave), ("longwave", has_longwave, draw_longwave)):
         path = os.path.join(folder, pictures[kind])
         if has(day):
-            draw(day, date, path)
+            draw(day, hours, date, axis, path)
         else:
             _remove(path)
 
@@ -91,7 +95,7 @@ def _record_tasks(records, folder, selection, axis, progress):
     """The run's overview, gathered month by month, and the tasks that draw its figures."""
     overview = gather(records, axis, progress)
     rates, grid = overview.rates, overview.grid
-    chosen = choose_days(selection, dict(zip(rates.days.tolist(), overview.flagged.tolist())))
+    chosen = choose_days(selection, dict(zip(rates.days.tolist(), rates.flagged.tolist())))
     path = partial(os.path.join, folder)
     tasks = [Task("ratio tests", partial(_draw_ratios, records, overview, path(RATIOS_FILE)), (RATIOS_FILE,))]
     tasks += [Task(f"month {y}-{m:02d}", partial(_draw_month, records, axis, y, m, set(chosen.dates),
@@ -135,10 +139,10 @@ def draw_report(outputs, folder, station, selection, axis, workers, bars, left_o
         if run.chosen.dates:
             written += copy_scripts(folder)
         for y, m in run.months:
-            write_month_page(folder, station, run.months, y, m, run.rates, run.chosen)
+            write_month_page(folder, station, run.months, y, m, run.rates, run.chosen, axis)
             written.append(month_page(y, m))
         for date in run.chosen.dates:
-            write_day_page(folder, station, date, run.chosen.dates)
+            write_day_page(folder, station, date, run.chosen.dates, axis)
             written.append(day_page(date))
     index = write_index(folder, station, run, outputs.summaries, outputs.record_paths + outputs.summary_paths,
                         left_out)

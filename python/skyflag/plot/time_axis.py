@@ -1,5 +1,7 @@
-"""The time axis of the carpets and the month page: local mean solar time (the Time column shifted by the site's
-longitude, so that a day is read around its noon) or the Time column as written (UTC with most configurations).
+"""The time axis of the report, and with it its days: local mean solar time (the Time column shifted by the site's
+longitude, so that a day is read around its noon and its daylight is never cut in two) or the Time column as
+written (UTC with most configurations). The carpets, the month pages, the daily flag rates and the day pages all
+count the days of one axis.
 
 The site comes from the run's echo log SkyFlag.cnfread: xlong (degrees east) and ip5 (1: the record times are UTC;
 other values: local standard time of the site's zone meridian, 15 degrees per hour, nearest to the longitude).
@@ -34,7 +36,7 @@ class TimeAxis:
         rounded to a whole number of steps (minutes) so that the records stay in the columns of the grid. A record
         without a calendar date or time of day gets NaN."""
         minutes = _minutes(times)
-        offset = step * round(self.shift * 60 / step)
+        offset = self.minute_shift(step)
         days, which = np.unique(np.nan_to_num(dates, nan=0), return_inverse=True)
         ordinals = np.array([to_date(d).toordinal() if to_date(d) else -1 for d in days], dtype=np.int64)[which]
         usable = (ordinals >= 0) & np.isfinite(minutes)
@@ -42,6 +44,27 @@ class TimeAxis:
         day_ordinals, minute = np.divmod(total, MINUTES_PER_DAY)
         numbers = _date_numbers(day_ordinals)
         return np.where(usable, numbers, np.nan), np.where(usable, minute, np.nan)
+
+    def minute_shift(self, step=1):
+        """The shift in minutes as place applies it: rounded to a whole number of steps."""
+        return step * round(self.shift * 60 / step)
+
+    def column_days(self, date):
+        """(low, high) bounds of the Date column (yyyymmdd, high not included) of the records that lie on the axis's
+        day date (yyyymmdd)."""
+        day, offset = to_date(date), self.shift * 60
+        first = day + datetime.timedelta(days=math.floor(-offset / MINUTES_PER_DAY))
+        last = day + datetime.timedelta(days=math.floor((MINUTES_PER_DAY - 1 - offset) / MINUTES_PER_DAY))
+        return to_number(first), to_number(last + datetime.timedelta(days=1))
+
+    def days_note(self):
+        """What a day of the report is, for its pages."""
+        if self.shifted:
+            return (f"A day runs from midnight to midnight of {self.name} ({self.column_name} "
+                    f"{self.shift:+.2f} h for the site's longitude), so its daylight is never cut in two: the "
+                    f"carpets, month pages, daily flag rates and day pages count the same days.")
+        return (f"A day runs from midnight to midnight of the Time column ({self.column_name}): the carpets, month "
+                "pages, daily flag rates and day pages count the same days.")
 
     def column_hours(self, hours):
         """The Time column's hour of the axis's hour (for a second axis)."""

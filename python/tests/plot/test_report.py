@@ -2,6 +2,7 @@
 and the drawing on several processes."""
 
 import datetime
+import html
 import os
 import pty
 import re
@@ -16,7 +17,7 @@ from matplotlib.colors import to_rgb
 from matplotlib.image import imread
 
 from skyflag.plot import carpets, month
-from skyflag.plot.flags import CATEGORY_COLOURS, Worst, worst_categories
+from skyflag.plot.flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, worst_categories
 from skyflag.plot.parallel import Task, run_tasks
 from skyflag.records import read_record_file
 from skyflag.plot.dates import to_date
@@ -41,7 +42,8 @@ def links(page):
 
 def test_every_link_of_every_page_leads_to_a_file_of_the_report(month_report):
     pages = sorted(month_report.glob("*.html"))
-    assert len(pages) == 1 + 1 + len(ASKED_DAYS)  # index, January, the days asked for
+    # index, December (its last evening on local mean solar time) and January, the days asked for
+    assert len(pages) == 1 + 2 + len(ASKED_DAYS)
     for page in pages:
         for target in links(page):
             assert (month_report / target).is_file(), (page.name, target)
@@ -64,6 +66,17 @@ def test_every_day_is_at_most_two_clicks_from_the_index(month_report):
         expected = (100 * box[0] / width, 100 * box[1] / height, 100 * (box[2] - box[0]) / width,
                     100 * (box[3] - box[1]) / height)
         np.testing.assert_allclose([float(left), float(top), float(wide), float(high)], expected, atol=1e-3)
+
+
+def test_every_page_that_colours_flags_has_their_key_and_says_which_days_it_counts(month_report):
+    key = re.compile(r'<p class="flagkey">.*?</p>')
+    days = "A day runs from midnight to midnight of local mean solar time (UTC -7.06 h"
+    for name in ("index.html", "month-201601.html", "day-20160105.html"):
+        page = (month_report / name).read_text()
+        shown = key.search(page)
+        assert shown and all(f"{colour}\"></span>{html.escape(text)}" in shown.group(0)
+                             for text, colour in zip(CATEGORY_NAMES, CATEGORY_COLOURS)), name
+        assert days in page, name
 
 
 def test_the_worst_flag_carpet_shows_each_record_in_its_own_pixels(month_report, generated_month):
