@@ -73,8 +73,8 @@ def _arguments(argv):
 
 def _record_paths(paths):
     """The record files to read, and the folder they are taken from."""
-    from .plot.echo_log import read_settings
-    from .plot.sources import outputs_in, this_run
+    from .run.echo_log import read_settings
+    from .run.outputs import outputs_in, this_run
 
     for path in paths:
         if not os.path.exists(path):
@@ -124,7 +124,7 @@ def convert(paths, output, config=None, altitude=None, title=None, station=None)
     Returns the number of records written."""
     from . import _memory_qc
     from .atomic_write import atomic_write
-    from .plot.table import RunRecords
+    from .run.table import RunRecords
 
     record_paths, folder = _record_paths(paths)
     config = config or os.path.join(folder, "skyflag.cnf")

@@ -5,7 +5,7 @@ import os
 from dataclasses import dataclass
 
 from ..records import read_header, header_variant, read_record_file
-from ..plot.table import merge
+from ..run.table import merge
 
 from .configuration import ConfigurationError, read_configuration
 

@@ -9,7 +9,7 @@ from functools import reduce
 
 import numpy as np
 
-from .dates import to_date
+from ..run.dates import to_date
 
 MINUTES_PER_DAY = 1440
 

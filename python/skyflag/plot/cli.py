@@ -119,7 +119,7 @@ def _main(argv):
         parser.error("--index-only needs the working directories of the stations")
     from .parallel import core_count
     from .progress import Bars
-    from .sources import expand, outputs_in
+    from ..run.outputs import expand, outputs_in
     from .stations import station, write_station_index
     workers = arguments.jobs or core_count()
     if arguments.index_only or len(directories) > 1:
@@ -168,10 +168,10 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
     """Draws the report of the output files at paths into folder; place names the station and holds its echo log.
     whole_run: the paths are every output found in place, of which only the last run's are read. Returns the
     status."""
-    from .echo_log import read_settings
+    from ..run.echo_log import read_settings
     from .plots import draw_report
     from ..records import UnevenLines
-    from .sources import load, this_run
+    from ..run.outputs import load, this_run
     where = os.path.abspath(place)
     settings = read_settings(place)
     left_out = []

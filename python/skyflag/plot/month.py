@@ -14,7 +14,7 @@ from matplotlib.patches import Patch
 
 from .calendar_grid import MINUTES_PER_DAY
 from .carpets import rgba_bytes
-from .dates import to_number
+from ..run.dates import to_number
 from .drawing import DPI, clear_drawn, kept_figure, line, new_figure, save
 from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst
 from .palette import QUANTITY_COLOURS

@@ -7,7 +7,7 @@ import os
 
 from . import month as month_figure
 from .day_chart import SCRIPTS, STYLE, data_script
-from .dates import day_label, to_date
+from ..run.dates import day_label, to_date
 from .html_page import escape, figure, flag_key, href, link, nav, write_page
 from .rates import month_block
 

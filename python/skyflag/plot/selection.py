@@ -3,7 +3,7 @@
 import re
 from dataclasses import dataclass
 
-from .dates import to_date, to_number
+from ..run.dates import to_date, to_number
 
 DEFAULT_DAY_LIMIT = 31  # without --days, the full plots of at most this many flagged days are drawn
 KEYWORDS = ("all", "flagged", "none")

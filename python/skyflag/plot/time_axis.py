@@ -13,7 +13,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .dates import to_date, to_number
+from ..run.dates import to_date, to_number
 
 MINUTES_PER_DAY = 1440
 

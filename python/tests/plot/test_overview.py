@@ -8,11 +8,11 @@ import pytest
 from conftest import moved_records
 
 from skyflag.plot.calendar_grid import spanning, time_step
-from skyflag.plot.dates import to_date
+from skyflag.run.dates import to_date
 from skyflag.plot.flags import TEST_FLAGS, Worst, worst_categories
 from skyflag.plot.overview import gather
 from skyflag.plot.rates import daily_rates, month_block
-from skyflag.plot.table import RecordTable, RunRecords
+from skyflag.run.table import RecordTable, RunRecords
 from skyflag.plot.time_axis import solar_axis, utc_axis, zone_hours
 from skyflag.records import read_record_file
 

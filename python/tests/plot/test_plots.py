@@ -16,7 +16,7 @@ from skyflag.plot import carpets, daily, day_chart, drawing, heatmap, month, plo
 from skyflag.plot.drawing import pixel_size
 from skyflag.plot.flags import TEST_FLAGS, Worst, code_category
 from skyflag.records import read_record_file
-from skyflag.plot.table import RecordTable, RunRecords, merge
+from skyflag.run.table import RecordTable, RunRecords, merge
 from skyflag.plot.time_axis import solar_axis, utc_axis
 
 ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,

@@ -20,8 +20,8 @@ from skyflag.plot import carpets, month
 from skyflag.plot.flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, worst_categories
 from skyflag.plot.parallel import Task, run_tasks
 from skyflag.records import read_record_file
-from skyflag.plot.dates import to_date
-from skyflag.plot.table import merge
+from skyflag.run.dates import to_date
+from skyflag.run.table import merge
 from skyflag.plot.time_axis import solar_axis
 
 ASKED_DAYS = ("20160105", "20160110", "20160111")

@@ -6,8 +6,8 @@ import shutil
 from conftest import FIXTURES, moved_records
 
 from skyflag.records import read_record_file
-from skyflag.plot.sources import load, outputs_in
-from skyflag.plot.table import RunRecords, merge
+from skyflag.run.outputs import load, outputs_in
+from skyflag.run.table import RunRecords, merge
 
 
 def test_a_record_in_several_files_is_kept_once_from_the_long_file_in_time_order():
