@@ -151,17 +151,29 @@ def _main(argv):
 
 def _time_axis(settings, choice):
     """The TimeAxis asked for; UTC (the Time column) when the site's longitude is unknown, saying so."""
-    from .time_axis import solar_axis, utc_axis
+    from .time_axis import solar_axis, utc_axis, zone_hours
     times_are_utc = settings is None or settings.number("ip5", 1) == 1
     column = "UTC" if times_are_utc else "local standard time"
     longitude = settings.number("xlong") if settings else None
     if choice == "utc":
-        return utc_axis(column)
+        return utc_axis(column, zone_hours(longitude) if longitude is not None and not times_are_utc else 0.0)
     if longitude is None:
         COMMAND.say("no longitude (xlong) in an echo log SkyFlag.cnfread beside the outputs: the time axis is the "
                     "Time column's")
         return utc_axis(column)
     return solar_axis(longitude, times_are_utc)
+
+
+def _findings(paths):
+    """The findings of the run (its working directory, or its record files), ranked, with the verdicts of its review
+    file; None, saying why, when they cannot be made."""
+    from ..findings import ReviewError, of_run
+    from ..findings.run_input import RunInputError
+    try:
+        return of_run(paths)
+    except (RunInputError, ReviewError, OSError) as error:
+        COMMAND.say(f"no findings in the report: {_reason(error)}")
+        return None
 
 
 def _report(paths, folder, place, whole_run, arguments, workers, bars):
@@ -195,9 +207,10 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
         return UNREADABLE
     if not outputs.records and not any(len(s) for s in outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
+    findings = _findings(place if whole_run else outputs.record_paths) if outputs.records else None
     try:
         index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days,
-                                           _time_axis(settings, arguments.time), workers, bars, left_out)
+                                           _time_axis(settings, arguments.time), workers, bars, left_out, findings)
     except (OSError, UnevenLines) as error:
         return _fail(_reason(error), UNREADABLE)
     for date in run.chosen.unknown if run else ():

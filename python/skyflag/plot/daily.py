@@ -2,7 +2,7 @@
 were tested against."""
 
 from .drawing import clear_drawn, kept_figure, line, limit_lines, mark_flags, new_figure, outside_legend, save, \
-    shade_night
+    shade_episodes, shade_night
 from .palette import QUANTITY_COLOURS as Q, TEMPERATURE_COLOURS as T
 
 SIZE = (13.0, 11.0)  # inches
@@ -40,15 +40,16 @@ def _clock(hours):
     return f"{minutes // 60:02d}:{minutes % 60:02d}"
 
 
-def _finish(panels, hours, table, titles):
-    for axes, panel_title in zip(panels, titles):
+def _finish(panels, hours, table, titles, episodes):
+    for number, (axes, panel_title) in enumerate(zip(panels, titles)):
         shade_night(axes, hours, table["Z"])
+        shade_episodes(axes, episodes, label=number == 0)
         axes.set_title(panel_title, fontsize=10, loc="left", y=1.0)  # a fixed place: no search for overlaps
         axes.grid(True, color="0.85", linewidth=0.6)
         outside_legend(axes)
 
 
-def draw_shortwave(table, hours, date, axis, path):
+def draw_shortwave(table, hours, date, axis, path, episodes=()):
     """GSW with the component sum, BESW and the clear-sky curve, then DIF and DIR, each with its maxima; hours:
     the records' time of day on the TimeAxis axis."""
     figure, (global_, diffuse, direct) = _day_figure("shortwave", f"Shortwave on {date}", axis)
@@ -79,12 +80,12 @@ def draw_shortwave(table, hours, date, axis, path):
         axes.set_ylabel(IRRADIANCE)
     _finish((global_, diffuse, direct), hours, table,
             ("Global shortwave GSW, flags qc1", "Diffuse shortwave DIF, flags qc2",
-             "Direct shortwave DIR on the horizontal, flags qc3"))
+             "Direct shortwave DIR on the horizontal, flags qc3"), episodes)
     save(figure, path)
     return figure
 
 
-def draw_longwave(table, hours, date, axis, path):
+def draw_longwave(table, hours, date, axis, path, episodes=()):
     """LWdn and LWup with their limits from the air temperature, then the temperatures behind them."""
     figure, (down, up, temperatures) = _day_figure("longwave", f"Longwave and temperatures on {date}", axis)
 
@@ -115,7 +116,7 @@ def draw_longwave(table, hours, date, axis, path):
     _finish((down, up, temperatures), hours, table,
             ("Downwelling longwave LWdn, flags qc5 (limits) and qc10 (against Ta)",
              "Upwelling longwave LWup, flags qc6 (limits) and qc11 (against Ta)",
-             "Air and pyrgeometer case/dome temperatures, flags qc19 (Ta) and qc13..qc16"))
+             "Air and pyrgeometer case/dome temperatures, flags qc19 (Ta) and qc13..qc16"), episodes)
     save(figure, path)
     return figure
 

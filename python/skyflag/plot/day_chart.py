@@ -88,9 +88,9 @@ def _nights(hours, zenith, half_step):
     return [[float(hours[s] - half_step), float(hours[e] + half_step)] for s, e in zip(starts, ends)]
 
 
-def day_data(table, hours, date, axis):
+def day_data(table, hours, date, axis, episodes=()):
     """What the chart of a day draws (a dict for the data script): table holds the day's records, in time order,
-    hours their time of day on the TimeAxis axis."""
+    hours their time of day on the TimeAxis axis; episodes: [from, to, label] hours of the findings shaded."""
     series, columns, groups = [], [hours], []
     for group, entries in (("Quantities (W/m²)", QUANTITIES), ("Temperatures and others (right axis)", TEMPERATURES),
                            *((f"Limits, {LEVEL_NAMES[level]} (W/m², dashed)",
@@ -112,12 +112,12 @@ def day_data(table, hours, date, axis):
                 rows=_number_lists(columns), tests=test_table(),
                 flags=[[float(hours[i]), int(worst[i]), int(i), set_]
                        for i, set_ in zip(flagged, flags_set(table, flagged))],
-                night=_nights(hours, table["Z"], step / 120),
+                night=_nights(hours, table["Z"], step / 120), episodes=[list(e) for e in episodes],
                 categories=[dict(name=n, colour=c) for n, c in zip(CATEGORY_NAMES, CATEGORY_COLOURS)])
 
 
-def write_day_data(table, hours, date, axis, path):
+def write_day_data(table, hours, date, axis, path, episodes=()):
     with open(path, "w", encoding="utf-8") as stream:
         # json.dumps encodes in C at once; json.dump, chunk by chunk, in Python at many times the cost
-        text = json.dumps(day_data(table, hours, date, axis), separators=(",", ":"), allow_nan=False)
+        text = json.dumps(day_data(table, hours, date, axis, episodes), separators=(",", ":"), allow_nan=False)
         stream.write(f"window.SKYFLAG_DAY = {text};\n")

@@ -114,6 +114,19 @@ def shade_night(axes, x, zenith):
         label = None
 
 
+EPISODE_STYLE = dict(facecolor="none", edgecolor="0.25", hatch="///", linewidth=0.8, zorder=0.5)
+
+
+def shade_episodes(axes, episodes, label=True):
+    """The episodes of findings ([from, to, label] hours) hatched over the whole height, each labelled over the
+    axes; label: also in the legend (of one panel of a figure)."""
+    edge = blended_transform_factory(axes.transData, axes.transAxes)
+    for start, end, text in episodes:
+        axes.axvspan(start, end, label=f"finding {text}" if label else None, **EPISODE_STYLE)
+        axes.text(start, 0.98, text.split()[0], transform=edge, fontsize=8, va="top", ha="left", color="0.15",
+                  clip_on=True)
+
+
 def mark_flags(axes, x, flagged):
     """Markers on the values whose flags carry a failure code, in the colour of the code's category (as on the
     carpets and the charts) and one shape per flag.

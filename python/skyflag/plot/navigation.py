@@ -8,6 +8,7 @@ import os
 from . import month as month_figure
 from .day_chart import SCRIPTS, STYLE, data_script
 from ..run.dates import day_label, to_date
+from .findings_section import day_list
 from .html_page import escape, figure, flag_key, href, link, nav, write_page
 from .rates import month_block
 
@@ -98,14 +99,15 @@ def _span(axis, date):
             f"{day_label(date)}: {axis.name} from 00:00 to 23:59.")
 
 
-def write_day_page(folder, station, date, drawn_days, axis):
+def write_day_page(folder, station, date, drawn_days, axis, findings=()):
+    """findings: the Shown findings of the day, listed above its chart."""
     before, after = _neighbours(list(drawn_days), date)
     day = to_date(date)
     links = [(INDEX, "index"), (month_page(day.year, day.month), f"{calendar.month_name[day.month]} {day.year}"),
              (day_page(before), f"◂ {day_label(before)}") if before else None,
              (day_page(after), f"{day_label(after)} ▸") if after else None]
     parts = [nav([l for l in links if l]), f'<p class="note">{escape(_span(axis, date))} '
-             f'{escape(axis.days_note())}</p>', _chart(date)]
+             f'{escape(axis.days_note())}</p>', day_list(findings, date), _chart(date)]
     captions = {"shortwave": "Shortwave with its limits and flags", "longwave": "Longwave and temperatures with "
                 "their limits and flags"}
     for kind, name in day_pictures(date).items():

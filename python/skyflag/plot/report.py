@@ -9,6 +9,7 @@ import numpy as np
 
 from .carpets import FLAGS_FILE, QUANTITIES
 from .carpets import file_name as carpet_file
+from .findings_section import findings_section
 from .html_page import escape, figure, flag_key, link, write_page
 from .navigation import INDEX, day_page, month_page
 from .rates import rates_section
@@ -91,7 +92,10 @@ def _left_out(left_out):
 def write_index(folder, station, run, summaries, sources, left_out=()):
     """run: the RunReport of the drawn report (None without records); summaries: of skyflag.asc files; sources:
     the files read; left_out: (path, reason) of the outputs found but not read."""
-    parts = ["<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
+    parts = []
+    if run is not None:
+        parts += findings_section(run.findings, set(run.chosen.dates))
+    parts.append("<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>")
     if left_out:
         parts.append(_left_out(left_out))
     if os.path.isfile(os.path.join(folder, FIT_PAGE)):

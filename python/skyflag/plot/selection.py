@@ -1,11 +1,12 @@
-"""Which days get full plots: all, none, the days with flagged records, or dates given by the user."""
+"""Which days get full plots: by default the days of the top findings (or, without findings, the days with the most
+flagged records), or all, none, the days with flagged records, or dates given by the user."""
 
 import re
 from dataclasses import dataclass
 
 from ..run.dates import to_date, to_number
 
-DEFAULT_DAY_LIMIT = 31  # without --days, the full plots of at most this many flagged days are drawn
+DEFAULT_DAY_LIMIT = 31  # without --days, the full plots of at most this many days are drawn
 KEYWORDS = ("all", "flagged", "none")
 
 
@@ -51,8 +52,10 @@ class ChosenDays:
     unknown: tuple = ()  # requested dates without records
 
 
-def choose_days(selection, flagged):
-    """The days to draw in full. flagged: yyyymmdd -> number of flagged records, for every day with records."""
+def choose_days(selection, flagged, top=None):
+    """The days to draw in full. flagged: yyyymmdd -> number of flagged records, for every day with records; top:
+    (days, the findings they show, all findings) of the top findings, None without findings: by default their days
+    are drawn, else the days with the most flagged records."""
     days = sorted(flagged)
     with_flags = [d for d in days if flagged[d]]
     hint = "skyflag-plot --days all|flagged|none|DATES chooses others."
@@ -66,6 +69,11 @@ def choose_days(selection, flagged):
         chosen = tuple(d for d in days if d in selection.dates)
         unknown = tuple(sorted(selection.dates - set(days)))
         return ChosenDays(chosen, f"Full plots of the {len(chosen)} days asked for. {hint}", unknown)
+    if top is not None and top[2]:
+        chosen, count, total = top
+        chosen = tuple(sorted(d for d in chosen if d in flagged))
+        return ChosenDays(chosen, f"Full plots of the days of the top {count} of {total} findings ({len(chosen)} "
+                                  f"days, at most {DEFAULT_DAY_LIMIT}; the default keeps the report small). " + hint)
     worst = sorted(sorted(with_flags, key=lambda d: -flagged[d])[:DEFAULT_DAY_LIMIT])
     if len(worst) < len(with_flags):
         return ChosenDays(tuple(worst), f"Full plots of the {len(worst)} days with the most flagged records, of "

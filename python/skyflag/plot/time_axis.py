@@ -23,6 +23,7 @@ class TimeAxis:
     shift: float  # hours added to the Time column to reach the axis's time
     name: str  # e.g. "local mean solar time"
     column_name: str  # what the Time column holds, e.g. "UTC"
+    column_ahead: float = 0.0  # hours the Time column lies ahead of UTC: 0, or the zone of local standard time
 
     @property
     def shifted(self):
@@ -66,6 +67,15 @@ class TimeAxis:
         return (f"A day runs from midnight to midnight of the Time column ({self.column_name}): the carpets, month "
                 "pages, daily flag rates and day pages count the same days.")
 
+    def place_moments(self, moments):
+        """The axis's yyyymmdd date and hours of day of UTC moments (NumPy datetime64), as place puts the records
+        of those moments."""
+        minutes = (np.asarray(moments, dtype="datetime64[m]").astype(np.int64) + round(self.column_ahead * 60)
+                   + self.minute_shift())
+        days, minute = np.divmod(minutes, MINUTES_PER_DAY)
+        epoch = datetime.date(1970, 1, 1).toordinal()
+        return _date_numbers(days + epoch).astype(np.int64), minute / 60
+
     def column_hours(self, hours):
         """The Time column's hour of the axis's hour (for a second axis)."""
         return hours - self.shift
@@ -90,12 +100,12 @@ def zone_hours(east_longitude):
     return math.copysign(math.trunc((abs(east_longitude) + 7.5) / 15), east_longitude)
 
 
-def utc_axis(column_name="UTC"):
-    return TimeAxis(0.0, column_name, column_name)
+def utc_axis(column_name="UTC", column_ahead=0.0):
+    return TimeAxis(0.0, column_name, column_name, column_ahead)
 
 
 def solar_axis(east_longitude, times_are_utc):
     """Local mean solar time: UTC + longitude / 15 h."""
     column = "UTC" if times_are_utc else "local standard time"
     to_utc = 0.0 if times_are_utc else -zone_hours(east_longitude)
-    return TimeAxis(to_utc + east_longitude / 15.0, "local mean solar time", column)
+    return TimeAxis(to_utc + east_longitude / 15.0, "local mean solar time", column, -to_utc)

@@ -3,7 +3,8 @@
 // hidden at first; minutes whose worst flag is a failure are marked in its colour over the whole height and in a
 // strip along the bottom; night is shaded. Drag to zoom, double-click to reset; the values under the mouse are
 // listed beside the chart, and under them each test that failed at that minute, with the limit it crossed (the
-// tests, their codes' meanings and their limits' names come with the data, from the engine's table of flags).
+// tests, their codes' meanings and their limits' names come with the data, from the engine's table of flags). The
+// episodes of the findings on the day are framed, labelled by their rank in the report's findings.
 (function () {
   "use strict";
   var day = window.SKYFLAG_DAY;
@@ -115,6 +116,19 @@
       context.fillRect(x, area.y, width, area.h);
       context.globalAlpha = 1.0;
       context.fillRect(x, area.y + area.h - 8, width, 8);
+    });
+    // The episodes of the day's findings: framed with a dashed line, a band along the top, labelled by rank.
+    context.globalAlpha = 1.0;
+    context.setLineDash([5, 3]);
+    context.strokeStyle = "rgba(0, 0, 0, 0.75)";
+    context.font = "bold 12px sans-serif";
+    day.episodes.forEach(function (episode) {
+      var left = xOf(episode[0]), right = xOf(episode[1]);
+      context.strokeRect(left, area.y + 1, right - left, area.h - 2);
+      context.fillStyle = "rgba(0, 0, 0, 0.18)";
+      context.fillRect(left, area.y + 1, right - left, 16);
+      context.fillStyle = "black";
+      context.fillText(episode[2].split(" ")[0], left + 3, area.y + 13);
     });
     context.restore();
   }
