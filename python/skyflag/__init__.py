@@ -6,6 +6,7 @@
     result = skyflag.qc(frame, settings)
     skyflag.counters(result)                                # the 67 counters of the summary row
     skyflag.to_xarray(result, settings).to_netcdf("qc.nc")  # CF-1.10 / ACDD-1.3
+    skyflag.findings(result, settings)                      # the findings: episodes, causes, ranked
 
 The results are the program's exactly: for every record, the flags are the program's and every number, written
 as the record line writes it, is the program's text. skyflag.read_records and skyflag.read_summary read the
@@ -17,11 +18,11 @@ import importlib
 # Each name of the package and the module that holds it, imported when the name is first used: so that a command
 # of the package (skyflag.plot, skyflag.batch, ...) imports only what it needs, and can say what is missing.
 _HOMES = {"ConfigurationError": "settings", "QUANTITIES": "columns", "Settings": "settings",
-          "counter_titles": "frame", "counters": "frame", "qc": "frame", "read_data": "frame",
+          "counter_titles": "frame", "counters": "frame", "findings": "findings", "qc": "frame", "read_data": "frame",
           "read_records": "records",
           "read_summary": "summary", "to_xarray": "netcdf", "__version__": "_memory_qc"}
 
-__all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "qc", "read_data",
+__all__ = ["ConfigurationError", "QUANTITIES", "Settings", "counter_titles", "counters", "findings", "qc", "read_data",
            "read_records", "read_summary", "to_xarray", "__version__"]
 
 
@@ -29,7 +30,7 @@ def __getattr__(name):
     if name not in _HOMES:
         raise AttributeError(f"module 'skyflag' has no attribute {name!r}")
     module = importlib.import_module(f".{_HOMES[name]}", __name__)
-    value = getattr(module, "version" if name == "__version__" else name)
+    value = module if name == "findings" else getattr(module, "version" if name == "__version__" else name)
     globals()[name] = value
     return value
 

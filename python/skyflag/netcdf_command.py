@@ -170,6 +170,7 @@ def _write(path, records, files, settings, altitude, station, title, history, no
     from .netcdf import COMPRESSION, FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, global_attributes, \
         site_coordinates
     from .records import LONG_TITLES, SHORT_TITLES
+    from .run.dates import clock_minutes
 
     files = [f for f in files if len(f)]
     titles = [t for t in (LONG_TITLES if any(f.variant == "long" for f in files) else SHORT_TITLES)
@@ -200,7 +201,7 @@ def _write(path, records, files, settings, altitude, station, title, history, no
             outputs.append((variable.column, out, storage))
         for low, high in records.months():
             month = records.table(low, high)
-            minutes = _utc_minutes(month["Date"], month["Time"]) - offset
+            minutes = clock_minutes(month["Date"], month["Time"]) - offset
             written.repeated += month.repeated
             kept = _rising(minutes, written)
             if not len(kept):
@@ -251,15 +252,6 @@ class _Storage:
             return np.where(missing, self.fill, values)
         return np.where(missing, self.fill, np.rint(np.where(missing, 0, values) * 10.0**self.decimals)) \
             .astype(np.int32 if self.kind == "i4" else np.int64)
-
-
-def _utc_minutes(dates, times):
-    """Minutes since 1970-01-01 of yyyymmdd dates and hhmm times (as the records' clock shows them)."""
-    import numpy as np
-    days, which = np.unique(dates.astype(np.int64), return_inverse=True)
-    first_minutes = np.array([f"{d // 10000:04d}-{d // 100 % 100:02d}-{d % 100:02d}" for d in days],
-                             dtype="datetime64[D]").astype(np.int64) * 1440
-    return first_minutes[which] + (times // 100).astype(np.int64) * 60 + (times % 100).astype(np.int64)
 
 
 def _rising(minutes, written):

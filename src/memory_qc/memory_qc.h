@@ -142,6 +142,11 @@ int64_t first_unusable_row(const Settings& settings, std::span<const int64_t> ut
 // results are the same.
 void qc_frame(const Settings& settings, const FrameInput& input, FrameOutput& output, int threads);
 
+// The sun's azimuth (degrees from north through east, 0 to 360) at each minute, at the site of the settings (as
+// read), from the run's ephemeris at the minute's time on the record clock: what the zenith angle of the records
+// is computed with.
+std::vector<double> solar_azimuths(const Settings& settings, std::span<const int64_t> utcMinutes);
+
 // ---- Data files ----
 
 // The records of a data file as the run reads them: header lines skipped, a line set per record, its date and

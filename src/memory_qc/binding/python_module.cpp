@@ -357,6 +357,10 @@ PYBIND11_MODULE(_memory_qc, m) {
     }, "The first row not later than the one before, or dated outside 1900..2099 in the records' clock; -1 if none.");
     m.def("record_clock_offset_minutes", [](const py::dict& d) { return record_clock_offset_minutes(settings_from(d)); },
           "Minutes to add to universal time to get the clock the records are kept in.");
+    m.def("solar_azimuths", [](const py::dict& d, const Minutes& minutes) {
+        return array_of(solar_azimuths(settings_from(d), std::span<const int64_t>(minutes.data(), minutes.size())));
+    }, "The sun's azimuth (degrees from north through east) at each minute since 1970 in UTC, from the run's "
+       "ephemeris.");
     m.def("qc", &qc, py::arg("settings"), py::arg("utc_minutes"), py::arg("quantities"), py::arg("long"),
           py::arg("threads"), "The QC of the rows: (reals, flags, counters).");
     m.def("read_data_file", &data_file, py::arg("settings"), py::arg("path"),
