@@ -164,18 +164,6 @@ def _time_axis(settings, choice):
     return solar_axis(longitude, times_are_utc)
 
 
-def _findings(paths):
-    """The findings of the run (its working directory, or its record files), ranked, with the verdicts of its review
-    file; None, saying why, when they cannot be made."""
-    from ..findings import ReviewError, of_run
-    from ..findings.run_input import RunInputError
-    try:
-        return of_run(paths)
-    except (RunInputError, ReviewError, OSError) as error:
-        COMMAND.say(f"no findings in the report: {_reason(error)}")
-        return None
-
-
 def _report(paths, folder, place, whole_run, arguments, workers, bars):
     """Draws the report of the output files at paths into folder; place names the station and holds its echo log.
     whole_run: the paths are every output found in place, of which only the last run's are read. Returns the
@@ -207,12 +195,15 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
         return UNREADABLE
     if not outputs.records and not any(len(s) for s in outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
-    findings = _findings(place if whole_run else outputs.record_paths) if outputs.records else None
+    from .run_findings import Findings
+    findings = Findings(place if whole_run else outputs.record_paths, workers) if outputs.records else None
     try:
         index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days,
                                            _time_axis(settings, arguments.time), workers, bars, left_out, findings)
     except (OSError, UnevenLines) as error:
         return _fail(_reason(error), UNREADABLE)
+    if run and run.findings is None:
+        COMMAND.say(f"no findings in the report: {run.findings_missing}")
     for date in run.chosen.unknown if run else ():
         COMMAND.say(f"no records on {date}, asked for with --days")
     for task, error in failures:

@@ -36,6 +36,7 @@ class RunReport:
     unmeasured: tuple  # quantities of the carpets without any value
     axis: object  # TimeAxis of the report: its days and times of day
     findings: list  # Shown findings, in ranked order; None when they could not be made
+    findings_missing: str  # why they could not be made
 
 
 def _draw_month(records, axis, year, month_number, drawn, path):
@@ -93,11 +94,13 @@ def _remove(path):
         os.remove(path)
 
 
-def _record_tasks(records, folder, selection, axis, shown, progress):
-    """The run's overview, gathered month by month, and the tasks that draw its figures; shown: the findings as
-    the report shows them, None when they could not be made."""
+def _record_tasks(records, folder, selection, axis, findings, progress):
+    """The run's overview, gathered month by month, and the tasks that draw its figures; findings: a
+    run_findings.Findings, being made meanwhile, or None."""
     overview = gather(records, axis, progress)
     rates, grid = overview.rates, overview.grid
+    table, missing = findings.result() if findings else (None, "not asked for")
+    shown = None if table is None else shown_findings(table, axis)
     top = (*top_days(shown, DEFAULT_DAY_LIMIT), len(shown)) if shown else None
     chosen = choose_days(selection, dict(zip(rates.days.tolist(), rates.flagged.tolist())), top)
     path = partial(os.path.join, folder)
@@ -120,21 +123,20 @@ def _record_tasks(records, folder, selection, axis, shown, progress):
                                              day_spans(findings_of_day(shown or [], d), d)),
                    (data_script(d), *day_pictures(d).values())) for d in chosen.dates]
     run = RunReport(overview.records, int(rates.days[0]), int(rates.days[-1]), rates.months(), rates, chosen,
-                    tuple(q[0] for q in measured) if grid.day_count else None, unmeasured, axis, shown)
+                    tuple(q[0] for q in measured) if grid.day_count else None, unmeasured, axis, shown, missing)
     return run, tasks
 
 
 def draw_report(outputs, folder, station, selection, axis, workers, bars, left_out=(), findings=None):
     """Draws the report of a run's outputs into folder, and removes the files of the report before in that folder
-    that this one does not write (report_files). bars: a Bars for the progress; findings: the run's findings (a
-    DataFrame in ranked order), None when they could not be made. Returns (path of index.html, RunReport or None
-    without records, [(task, error)] of the figures that failed)."""
+    that this one does not write (report_files). bars: a Bars for the progress; findings: the run's findings, a
+    run_findings.Findings being made, or None. Returns (path of index.html, RunReport or None without records,
+    [(task, error)] of the figures that failed)."""
     os.makedirs(folder, exist_ok=True)
     run, tasks = None, []
     if outputs.records:
-        shown = None if findings is None else shown_findings(findings, axis)
         with bars.bytes("reading", outputs.records.bytes_to_read()) as read:
-            run, tasks = _record_tasks(outputs.records, folder, selection, axis, shown, read)
+            run, tasks = _record_tasks(outputs.records, folder, selection, axis, findings, read)
     if any(len(s) for s in outputs.summaries):
         tasks.insert(1, Task("flag counts", partial(draw_heatmap, outputs.summaries, os.path.join(folder, COUNTS_FILE),
                                                     "Flag counts by data file and test"), (COUNTS_FILE,)))

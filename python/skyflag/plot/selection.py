@@ -52,6 +52,10 @@ class ChosenDays:
     unknown: tuple = ()  # requested dates without records
 
 
+def _count(number, noun):
+    return f"{number} {noun}{'' if number == 1 else 's'}"
+
+
 def choose_days(selection, flagged, top=None):
     """The days to draw in full. flagged: yyyymmdd -> number of flagged records, for every day with records; top:
     (days, the findings they show, all findings) of the top findings, None without findings: by default their days
@@ -72,8 +76,9 @@ def choose_days(selection, flagged, top=None):
     if top is not None and top[2]:
         chosen, count, total = top
         chosen = tuple(sorted(d for d in chosen if d in flagged))
-        return ChosenDays(chosen, f"Full plots of the days of the top {count} of {total} findings ({len(chosen)} "
-                                  f"days, at most {DEFAULT_DAY_LIMIT}; the default keeps the report small). " + hint)
+        return ChosenDays(chosen, f"Full plots of the days of the top {count} of {_count(total, 'finding')}: "
+                                  f"{_count(len(chosen), 'day')} (by default at most {DEFAULT_DAY_LIMIT}, to keep "
+                                  "the report small). " + hint)
     worst = sorted(sorted(with_flags, key=lambda d: -flagged[d])[:DEFAULT_DAY_LIMIT])
     if len(worst) < len(with_flags):
         return ChosenDays(tuple(worst), f"Full plots of the {len(worst)} days with the most flagged records, of "

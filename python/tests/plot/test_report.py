@@ -235,3 +235,26 @@ def test_a_report_drawn_again_leaves_only_its_own_files_and_every_file_it_did_no
                     "day-20160205-shortwave.png", "day-20160205-longwave.png"}
     assert (report / "fit" / "index.html").read_text() == "the fit page"
     assert (report / "notes.txt").exists()
+
+
+def test_the_report_opens_with_the_findings_and_their_verdicts_and_draws_and_shades_their_days(example_run,
+                                                                                            tmp_path):
+    """The example's one finding: GSW below its extremely rare minimum at dusk (00:12 to 00:39 UTC, the evening of
+    31 December in local mean solar time), which the scientist confirmed in the review file."""
+    work = tmp_path / "station"
+    shutil.copytree(example_run, work, ignore=shutil.ignore_patterns("plots"))
+    (work / "findings-review.csv").write_text("first,last,quantity,verdict,cause,note\n2016-01-01T00:12Z,"
+                                              "2016-01-01T00:39Z,GSW,confirmed,night-offset,dew on the dome\n")
+    result = run_plot_tool("--quiet", work, cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    index = (work / "plots" / "index.html").read_text()
+    assert index.index("<h2>Findings</h2>") < index.index("Read from:") < index.index("<h2>Overview</h2>")
+    row = re.search(r'<tr class="severity1">.*?</tr>', index).group(0)
+    assert '<a href="day-20151231.html#finding-1">2016-01-01 00:12 to 2016-01-01 00:39</a>' in row
+    assert "<td>confirmed (night-offset): dew on the dome</td>" in row
+    assert "Full plots of the days of the top 1 of 1 finding: 1 day (by default" in index
+    day = (work / "plots" / "day-20151231.html").read_text()
+    assert '<li id="finding-1"><b>#1</b> GSW, 2016-01-01 00:12 to 2016-01-01 00:39 UTC (shaded below)' in day
+    data = (work / "plots" / "day-20151231-data.js").read_text()
+    first, end = (17 * 60 + 8) / 60, (17 * 60 + 36) / 60  # 00:12 UTC - 7 h 4 min, a minute past 00:39 UTC
+    assert f'"episodes":[[{round(first, 4)},{round(end, 4)},"#1 GSW night-offset"]]' in data

@@ -67,5 +67,5 @@ def test_with_findings_the_default_draws_the_days_of_the_top_findings_not_the_mo
     assert top == ([20160125, 20160120], 3, 4)
     chosen = choose_days(DaySelection("default"), run, top)
     assert chosen.dates == (20160120, 20160125)
-    assert "Full plots of the days of the top 3 of 4 findings (2 days, at most" in chosen.note
+    assert "Full plots of the days of the top 3 of 4 findings: 2 days (by default at most" in chosen.note
     assert len(choose_days(DaySelection("flagged"), run, top).dates) == 12  # the other choices stay as they were
