@@ -118,13 +118,15 @@ EPISODE_STYLE = dict(facecolor="none", edgecolor="0.25", hatch="///", linewidth=
 
 
 def shade_episodes(axes, episodes, label=True):
-    """The episodes of findings ([from, to, label] hours) hatched over the whole height, each labelled over the
-    axes; label: also in the legend (of one panel of a figure)."""
+    """The episodes of findings ([from, to, label, row] hours) hatched over the whole height, each with its rank
+    over the axes, a row of labels below the other; label: one entry in the legend (of one panel of a figure)."""
     edge = blended_transform_factory(axes.transData, axes.transAxes)
-    for start, end, text in episodes:
-        axes.axvspan(start, end, label=f"finding {text}" if label else None, **EPISODE_STYLE)
-        axes.text(start, 0.98, text.split()[0], transform=edge, fontsize=8, va="top", ha="left", color="0.15",
-                  clip_on=True)
+    for start, end, text, row in episodes:
+        axes.axvspan(start, end, label="finding's episode (#rank)" if label else None, **EPISODE_STYLE)
+        axes.text(start, 0.98 - 0.07 * row, text.split()[0], transform=edge, fontsize=8, va="top", ha="left",
+                  color="0.15", clip_on=True,
+                  bbox=dict(facecolor="white", edgecolor="none", alpha=0.8, pad=0.6))
+        label = False
 
 
 def mark_flags(axes, x, flagged):

@@ -9,6 +9,7 @@ from .html_page import escape, href
 
 NIGHT_OFFSET = "night-offset"
 OPEN_ROWS = 25  # rows of the table shown open; the others are folded away
+LABEL_HOURS = 1.3  # hours of a whole day's chart a rank label takes
 MARKED_DAYS = 2  # a finding over more days (a night offset over a month, a pattern over weeks) is listed, not shaded
 
 
@@ -72,6 +73,10 @@ def top_days(shown, limit):
     return days, len(shown)
 
 
+def _minutes(count):
+    return f"{count:,} minute{'' if count == 1 else 's'}"
+
+
 def _moment(timestamp):
     return f"{timestamp:%Y-%m-%d %H:%M}"
 
@@ -92,14 +97,16 @@ def _cause(row):
 
 def _row(finding, drawn):
     row = finding.row
-    when = f"{_moment(row['first'])} to {_moment(row['last'])}"
+    when = f"{escape(_moment(row['first']))}<br>to {escape(_moment(row['last']))}"
     page = f"day-{finding.day}.html"
-    when = (f'<a href="{href(page)}#{finding.anchor}">{escape(when)}</a>' if finding.day in drawn else
-            f'<span title="no day page: skyflag-plot --days {finding.day} draws it">{escape(when)}</span>')
-    cells = [str(finding.rank), str(row["severity"]), when, escape(row["quantity"]), escape(row["tests"]),
-             f"{row['minutes']:,}", escape(row["sun"]), escape(_cause(row)), escape(row["evidence"]),
-             escape(_verdict(row))]
-    return f'<tr class="severity{row["severity"]}">' + "".join(f"<td>{c}</td>" for c in cells) + "</tr>"
+    when = (f'<a href="{href(page)}#{finding.anchor}">{when}</a>' if finding.day in drawn else
+            f'<span title="no day page: skyflag-plot --days {finding.day} draws it">{when}</span>')
+    cells = [("", str(finding.rank)), ("", str(row["severity"])), (' class="when"', when),
+             ("", escape(row["quantity"])), (' class="words"', escape(row["tests"])), ("", f"{row['minutes']:,}"),
+             ("", escape(row["sun"])), ("", escape(_cause(row))), (' class="words"', escape(row["evidence"])),
+             ("", escape(_verdict(row)))]
+    return (f'<tr class="severity{row["severity"]}">' + "".join(f"<td{kind}>{c}</td>" for kind, c in cells)
+            + "</tr>")
 
 
 HEAD = ("rank", "severity", "first to last (UTC)", "quantity", "tests", "minutes", "sun", "cause", "evidence",
@@ -157,18 +164,21 @@ def day_list(findings, date):
         verdict = _verdict(row)
         items.append(f'<li id="{finding.anchor}"><b>#{finding.rank}</b> {escape(row["quantity"])}, '
                      f"{escape(_moment(row['first']))} to {escape(_moment(row['last']))} UTC{shaded}: "
-                     f"{escape(row['tests'])}; {row['minutes']:,} minutes, {escape(row['sun'])}; cause "
+                     f"{escape(row['tests']) + '; ' if row['tests'] else ''}{_minutes(row['minutes'])}, {escape(row['sun'])}; cause "
                      f"<b>{escape(_cause(row))}</b>: {escape(row['evidence'])}"
                      + (f"; verdict: {escape(verdict)}" if verdict else "") + "</li>")
     return "<h2>Findings on this day</h2><ul class=\"findings\">" + "".join(items) + "</ul>"
 
 
 def day_spans(findings, date):
-    """[from, to, label] of each shaded finding on a day of the time axis, for its chart and plots."""
-    spans = []
-    for finding in findings:
-        span = finding.span_on(date) if finding.marked else None
-        if span:
-            spans.append([round(span[0], 4), round(span[1], 4), finding.label()])
-    return spans
-
+    """[from, to, label, row] of each shaded finding on a day of the time axis, for its chart and plots: the labels
+    of neighbouring episodes go to different rows, so that they can be read apart in the whole day."""
+    spans = sorted((span + (finding.label(),) for finding in findings if finding.marked
+                    for span in [finding.span_on(date)] if span), key=lambda s: s[0])
+    ends = []  # per row: the hour its last label reaches
+    placed = []
+    for start, end, label in spans:
+        row = next((r for r, reach in enumerate(ends) if reach <= start), len(ends))
+        ends[row:row + 1] = [start + LABEL_HOURS]
+        placed.append([round(start, 4), round(end, 4), label, row])
+    return placed

@@ -44,7 +44,9 @@ span.keyitem { white-space: nowrap; }
 .swatch.dashed { border-top-style: dashed; }
 span.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 0.2em 0 0.8em; }
 p.flagkey { font-size: 0.92em; }
-table.findings td { text-align: left; vertical-align: top; max-width: 30em; }
+table.findings th, table.findings td { text-align: left; vertical-align: top; max-width: 30em; }
+table.findings td.when { white-space: nowrap; }
+table.findings td.words { min-width: 14em; }
 ul.findings li { margin-bottom: 0.4em; max-width: 70em; }
 li:target, tr:target { background: #fff3b0; }
 """

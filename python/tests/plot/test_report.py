@@ -250,11 +250,11 @@ def test_the_report_opens_with_the_findings_and_their_verdicts_and_draws_and_sha
     index = (work / "plots" / "index.html").read_text()
     assert index.index("<h2>Findings</h2>") < index.index("Read from:") < index.index("<h2>Overview</h2>")
     row = re.search(r'<tr class="severity1">.*?</tr>', index).group(0)
-    assert '<a href="day-20151231.html#finding-1">2016-01-01 00:12 to 2016-01-01 00:39</a>' in row
-    assert "<td>confirmed (night-offset): dew on the dome</td>" in row
+    assert '<a href="day-20151231.html#finding-1">2016-01-01 00:12<br>to 2016-01-01 00:39</a>' in row
+    assert "<td>confirmed (night-offset): dew on the dome</td></tr>" in row
     assert "Full plots of the days of the top 1 of 1 finding: 1 day (by default" in index
     day = (work / "plots" / "day-20151231.html").read_text()
     assert '<li id="finding-1"><b>#1</b> GSW, 2016-01-01 00:12 to 2016-01-01 00:39 UTC (shaded below)' in day
     data = (work / "plots" / "day-20151231-data.js").read_text()
     first, end = (17 * 60 + 8) / 60, (17 * 60 + 36) / 60  # 00:12 UTC - 7 h 4 min, a minute past 00:39 UTC
-    assert f'"episodes":[[{round(first, 4)},{round(end, 4)},"#1 GSW night-offset"]]' in data
+    assert f'"episodes":[[{round(first, 4)},{round(end, 4)},"#1 GSW night-offset",0]]' in data

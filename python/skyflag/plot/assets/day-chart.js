@@ -123,12 +123,12 @@
     context.strokeStyle = "rgba(0, 0, 0, 0.75)";
     context.font = "bold 12px sans-serif";
     day.episodes.forEach(function (episode) {
-      var left = xOf(episode[0]), right = xOf(episode[1]);
+      var left = xOf(episode[0]), right = xOf(episode[1]), top = area.y + 1 + 16 * episode[3];
       context.strokeRect(left, area.y + 1, right - left, area.h - 2);
       context.fillStyle = "rgba(0, 0, 0, 0.18)";
-      context.fillRect(left, area.y + 1, right - left, 16);
+      context.fillRect(left, top, right - left, 16);
       context.fillStyle = "black";
-      context.fillText(episode[2].split(" ")[0], left + 3, area.y + 13);
+      context.fillText(episode[2].split(" ")[0], left + 3, top + 12);  // neighbours' labels in rows apart
     });
     context.restore();
   }
