@@ -10,7 +10,7 @@ import numpy as np
 from matplotlib.colors import to_hex
 
 from .drawing import LIMIT_STYLES
-from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, flags_set, test_table, worst_categories
+from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, flag_explanations, flags_set, worst_categories
 from .palette import QUANTITY_COLOURS, TEMPERATURE_COLOURS
 
 DYGRAPHS = "/usr/share/javascript/dygraphs"  # Debian's libjs-dygraphs
@@ -108,10 +108,10 @@ def day_data(table, hours, date, axis, episodes=()):
     flagged = np.flatnonzero(worst > Worst.PASSED)
     step = float(np.median(np.diff(np.round(hours * 60)))) if len(hours) > 1 else 1.0
     return dict(date=str(date), timeName=axis.name, columnName=axis.column_name,
-                columnShift=-axis.minute_shift() / 60 if axis.shifted else None, step=step, series=series, groups=groups,
-                rows=_number_lists(columns), tests=test_table(),
-                flags=[[float(hours[i]), int(worst[i]), int(i), set_]
-                       for i, set_ in zip(flagged, flags_set(table, flagged))],
+                columnShift=-axis.minute_shift() / 60 if axis.shifted else None, step=step, series=series,
+                groups=groups, rows=_number_lists(columns), tests=flag_explanations(),
+                flags=[[float(hours[i]), int(worst[i]), int(i), failed]
+                       for i, failed in zip(flagged, flags_set(table, flagged))],
                 night=_nights(hours, table["Z"], step / 120), episodes=[list(e) for e in episodes],
                 categories=[dict(name=n, colour=c) for n, c in zip(CATEGORY_NAMES, CATEGORY_COLOURS)])
 

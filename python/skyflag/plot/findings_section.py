@@ -47,9 +47,9 @@ def _day_count(first, last):
 
 def shown_findings(findings, axis):
     """The findings (a DataFrame in ranked order, as the findings give them) as Shown, on the TimeAxis axis: a
-    finding's page is the day of the column day where the findings name it on the same days (local mean solar
-    time), else the day of its first minute."""
-    if findings is None or not len(findings):
+    finding's page is the day its column day names (a day of local mean solar time, chosen by the findings to show
+    it) when the report counts those days, else the day of its first minute."""
+    if not len(findings):
         return []
     firsts = axis.place_moments(findings["first"].dt.tz_convert(None).to_numpy())
     lasts = axis.place_moments(findings["last"].dt.tz_convert(None).to_numpy())
@@ -162,9 +162,10 @@ def day_list(findings, date):
         row = finding.row
         shaded = " (shaded below)" if finding.marked and finding.span_on(date) else ""
         verdict = _verdict(row)
+        tests = f"{escape(row['tests'])}; " if row["tests"] else ""
         items.append(f'<li id="{finding.anchor}"><b>#{finding.rank}</b> {escape(row["quantity"])}, '
                      f"{escape(_moment(row['first']))} to {escape(_moment(row['last']))} UTC{shaded}: "
-                     f"{escape(row['tests']) + '; ' if row['tests'] else ''}{_minutes(row['minutes'])}, {escape(row['sun'])}; cause "
+                     f"{tests}{_minutes(row['minutes'])}, {escape(row['sun'])}; cause "
                      f"<b>{escape(_cause(row))}</b>: {escape(row['evidence'])}"
                      + (f"; verdict: {escape(verdict)}" if verdict else "") + "</li>")
     return "<h2>Findings on this day</h2><ul class=\"findings\">" + "".join(items) + "</ul>"

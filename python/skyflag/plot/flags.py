@@ -64,7 +64,7 @@ def code_category(flag, code):
     return CODE_CATEGORIES[flag].get(code, Worst.CONFIGURABLE)
 
 
-def test_table():
+def flag_explanations():
     """What the report says of each test flag, from the engine's table of flags: its test and, per failing code,
     its meaning, its category and the record column of the limit it crossed ("" without one), e.g.
     {"flag": "qc3", "test": "DIR limits, tracker", "codes": {"5": ["below physically possible min", 5, "PDirmin"]}}.
