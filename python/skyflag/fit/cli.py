@@ -1,7 +1,7 @@
-"""Command line of skyflag-fit: the configurable limits fitted to a station's own record."""
+"""Command line of skyflag-fit: the configurable limits fitted to a station's own record by evidence."""
 
-import argparse
 import os
+import sys
 
 from ..command import Command
 
@@ -9,21 +9,22 @@ from ..command import Command
 OK, BAD_ARGUMENTS, UNREADABLE, NO_RECORDS, MIXED = 0, 2, 3, 4, 5
 COMMAND = Command("skyflag-fit", BAD_ARGUMENTS)
 
-DEFAULT_SHARE = 0.999
 DEFAULT_OUTPUT = "skyflag-fitted.cnf"
 
 DESCRIPTION = """\
-Fit the configurable limits of the configuration (rows 1 to 19 of the limit table) to a station's own record:
-read the long records of its finished runs and the configuration they ran with, set each limit so that the share
-Q of the records that enter its fit lies inside it, check every fit on the days it was not fitted on, and write
-the configuration with the fitted values and a fit page with a picture per limit.
+Fit the configurable limits of the configuration (rows 1 to 19 of the limit table) to a station's own record, by
+evidence that a record is wrong: read the long records of its finished runs and the configuration they ran with,
+call each record good or suspect by what the rest of the record says (closure of the shortwave components, the
+other comparison tests, humidity, the sky state), tighten a limit only where it separates suspect records on
+enough days from good ones, never tighter than the instrument's uncertainty allows, and only where it holds out of
+sample; write the configuration with the fitted values and a fit page that shows the evidence.
 
-  skyflag-fit [--share Q] [-o NEW_CNF] WORKDIR...
+  skyflag-fit [--regime-limits DIR] [-o NEW_CNF] WORKDIR...
 
-The working directories (one or more runs of the same site with the same settings, e.g. one per month) hold
-skyflag.cnf and the long records of the run: skyflag.all written with aflg 2, or per-file outputs with dyflg 2.
-The new configuration goes to NEW_CNF (default: WORKDIR/skyflag-fitted.cnf of the first WORKDIR), the fit page
-to WORKDIR/plots/fit/index.html of the first WORKDIR.
+The working directories (one or more runs of the same site with the same settings, e.g. one per month or per year;
+several years are pooled) hold skyflag.cnf and the long records of the run: skyflag.all written with aflg 2, or
+per-file outputs with dyflg 2. The new configuration goes to NEW_CNF (default: WORKDIR/skyflag-fitted.cnf of the
+first WORKDIR), the fit page to WORKDIR/plots/fit/index.html of the first WORKDIR.
 """
 
 EPILOG = """\
@@ -39,23 +40,15 @@ Nothing is written unless the status is 0.
 """
 
 
-def _share(text):
-    try:
-        value = float(text)
-    except ValueError:
-        value = None
-    if value is None or not 0.5 <= value < 1.0:
-        raise argparse.ArgumentTypeError(f"{text!r} is not a share from 0.5 up to (not including) 1")
-    return value
-
-
 def _arguments(argv):
     parser = COMMAND.parser(description=DESCRIPTION, epilog=EPILOG)
     parser.add_argument("workdirs", nargs="+", metavar="WORKDIR", help="working directories of finished runs")
-    parser.add_argument("--share", type=_share, default=DEFAULT_SHARE, metavar="Q",
-                        help=f"share of the records inside each fitted limit (default {DEFAULT_SHARE})")
     parser.add_argument("-o", "--output", metavar="NEW_CNF",
                         help=f"the new configuration (default: WORKDIR/{DEFAULT_OUTPUT} of the first WORKDIR)")
+    parser.add_argument("--regime-limits", metavar="DIR",
+                        help="folder of the published climate-regime limits to compare with (cluster.csv and "
+                             "cluster_parameter.csv; default: shared/anchors/climate-regime-limits beside the "
+                             "source tree, when there)")
     return parser.parse_args(argv)
 
 
@@ -69,27 +62,37 @@ def main(argv=None):
 def _main(argv):
     arguments = _arguments(argv)
     COMMAND.require("matplotlib", "numpy", "pandas")  # before anything is read
-    for directory in arguments.workdirs:
+    for directory in arguments.workdirs + ([arguments.regime_limits] if arguments.regime_limits else []):
         if not os.path.isdir(directory):
             return _fail(f"{directory}: no such directory", UNREADABLE)
     from .page import DrawingFailed
-    from .report import fit_runs
+    from .regimes import RegimeFileError, default_folder
+    from .report import fit_runs, summary_lines
     from .workdirs import InputError
     output = arguments.output or os.path.join(arguments.workdirs[0], DEFAULT_OUTPUT)
     if not os.path.isdir(os.path.dirname(os.path.abspath(output))):
         return _fail(f"{output}: its folder does not exist", UNREADABLE)
     page = os.path.join(arguments.workdirs[0], "plots", "fit")
     try:
-        fits = fit_runs(arguments.workdirs, arguments.share, output, page)
+        fits = fit_runs(arguments.workdirs, output, page, arguments.regime_limits or default_folder())
     except InputError as error:
         return _fail(str(error), error.status)
+    except RegimeFileError as error:
+        return _fail(str(error), UNREADABLE)
     except OSError as error:
         return _fail(f"{error.filename or ''}: {error.strerror or error}", UNREADABLE)
     except DrawingFailed as error:
         return _fail(f"{error}; the new configuration is not written", UNREADABLE)
-    from .report import summary_lines
-    for line in summary_lines(fits, arguments.share):
-        print(line)
-    print(f"New configuration: {os.path.abspath(output)}")
-    print(f"Fit page: {os.path.abspath(os.path.join(page, 'index.html'))}")
+    _print([*summary_lines(fits), f"New configuration: {os.path.abspath(output)}",
+            f"Fit page: {os.path.abspath(os.path.join(page, 'index.html'))}"])
     return OK
+
+
+def _print(lines):
+    """The table on standard output; a reader that stops early (| head) leaves the files written all the same."""
+    try:
+        for line in lines:
+            print(line)
+        sys.stdout.flush()
+    except BrokenPipeError:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())  # so that the exit's flush does not fail

@@ -1,93 +1,62 @@
-"""The fit of one limit: the share Q of the entering records inside it, checked on days it was not fitted on.
+"""The fit of one limit by the evidence, and the checks that it holds.
 
-The fitted value is the order statistic that leaves at least Q of the entering records inside the limit (the
-tests flag only a value strictly beyond a limit, so a record equal to it is inside), rounded outward to the
-decimals written to the configuration. It is never wider than the row's extremely rare value as the run uses
-it: the configuration's checks demand the configurable value inside the extremely rare one, so a fit that would
-pass it is held at it and says so.
-
-Out of sample: the same rule fitted on the odd days of the month alone, and the share of the even days' entering
-records beyond that value is measured. It should be near 1 - Q; it is called far when it is below half of 1 - Q
-or above twice it.
+The limit is placed where it separates the records the evidence calls suspect from those it calls good
+(separation.py), never tighter than the floor (floors.py), and only ever tightened from the generic value (so
+it stays inside the row's extremely rare value, as the configuration's checks demand). Then it must hold:
+- out of sample: placed again on the odd days of the month alone (with the days needed halved), the share of the
+  even days' entering records beyond that value is within a factor of two of the share of all entering records
+  beyond the fitted value. A limit that predicts fewer than MEASURABLE flagged records on the even days cannot be
+  checked, and is not placed.
+- across the record: placed on each year alone (several years pooled) or each half of the record (one year), the
+  values are reported as its spread.
+A limit that fails a check keeps the generic value, and the reason says which check failed.
 """
 
 import math
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 import numpy as np
 
-from .limits import COS_Z, LOWER, UPPER, flagged_as_run
+from .evidence import NO_EVIDENCE, RULES
+from .floors import FLOOR_DAYS, FLOORS, reach
+from .limits import COS_Z, UPPER
+from .separation import Sample, beyond, place
 
-EXPECTED_OUTSIDE = 10  # a fit needs at least this many entering records expected beyond its limit
+SUSPECT_DAYS = FLOOR_DAYS  # separate days with newly flagged suspect records (and with good records for the reach)
+HALF_DAYS = math.ceil(SUSPECT_DAYS / 2)  # the same on half of the record
 FAR_FACTOR = 2.0
+MEASURABLE = 10  # records a share must predict on the checked days before it is compared
 
 
 @dataclass
 class Fit:
     limit: object  # Limit
-    old: float
+    old: float  # the generic value, as read
     new: float = None  # None: the row keeps its value (reason says why)
     reason: str = ""
-    held_at_e_value: bool = False
     count: int = 0  # entering records
     first_day: int = 0
     last_day: int = 0  # yyyymmdd of the first and last entering record
-    share_as_run: float = math.nan  # of the entering records the run flagged beyond the old value
-    share_new: float = math.nan  # of the entering records beyond the new value
-    out_of_sample: float = math.nan  # of the even days' entering records beyond the value fitted on the odd days
     x: object = None  # normalised quantity of the entering records
     axis_values: object = None  # what x is drawn against, for the entering records
-    expected_outside: float = math.nan  # 1 - Q
+    good: object = None
+    suspect: object = None  # evidence per entering record
+    floor: float = None  # the good records' reach plus the instrument's uncertainty, or None where unknown
+    newly: int = 0  # records beyond the value in force and not beyond the generic one (negative: fewer)
+    false_alarms: float = math.nan  # of the newly flagged records, the share the evidence calls good
+    generic_flagged: int = 0  # records beyond the generic value
+    generic_false_alarms: float = math.nan  # of them, the share the evidence calls good
+    suspect_caught_generic: float = math.nan  # of the suspect records, the share beyond the generic value
+    suspect_caught: float = math.nan  # the same beyond the value in force
+    in_sample: float = math.nan  # of the entering records, the share beyond the value in force
+    out_of_sample: float = math.nan  # of the even days' entering records, the share beyond the odd days' value
+    suspect_days: int = 0  # separate days of the newly flagged suspect records
+    spread: list = field(default_factory=list)  # (part, value or None)
 
     @property
-    def far(self):
-        """The out-of-sample share is far from 1 - Q."""
-        expected = self.expected_outside
-        return bool(np.isfinite(self.out_of_sample) and
-                    not expected / FAR_FACTOR <= self.out_of_sample <= expected * FAR_FACTOR)
-
-
-def minimum_records(share):
-    return math.ceil(EXPECTED_OUTSIDE / (1.0 - share))
-
-
-def _outward(value, decimals, side):
-    scaled = round(value * 10 ** decimals, 6)  # so that a value already on the grid stays on it
-    return (math.ceil(scaled) if side == UPPER else math.floor(scaled)) / 10 ** decimals
-
-
-def quantile_value(x, share, limit):
-    """The value leaving at least the share of x inside the limit, rounded outward to the limit's decimals."""
-    inside = math.ceil(share * len(x) - 1e-9)
-    at = inside - 1 if limit.side == UPPER else len(x) - inside
-    value = np.partition(x, at)[at]  # the order statistic alone, without sorting all of x
-    if not np.isfinite(value):
-        return value
-    return _outward(float(value), limit.decimals, limit.side)
-
-
-def bounded(value, limit, e_values):
-    """value held inside the row's extremely rare value (e_values: as read and as the run caps it). Returns
-    (value, held)."""
-    if not limit.has_e_value:
-        return value, False
-    e_read, e_used = e_values
-    if limit.side == UPPER:
-        bound = min(e_read, round(e_used, limit.decimals))
-        bound = bound if bound <= e_read else _outward(e_used, limit.decimals, LOWER)
-        return (value, False) if value <= bound else (bound, True)
-    bound = max(e_read, round(e_used, limit.decimals))
-    bound = bound if bound >= e_read else _outward(e_used, limit.decimals, UPPER)
-    return (value, False) if value >= bound else (bound, True)
-
-
-def share_beyond(x, value, side):
-    """The share of x beyond the value. Values within rounding noise of it count as on it: the records hold
-    rounded values, and a difference of two of them is not exactly on the decimal grid of the limits."""
-    if len(x) == 0:
-        return math.nan
-    tolerance = 1e-9 * max(1.0, abs(value))
-    return float(np.mean(x > value + tolerance) if side == UPPER else np.mean(x < value - tolerance))
+    def value(self):
+        """The value in force: the fitted one, or the generic one."""
+        return self.new if self.new is not None else self.old
 
 
 def odd_days(dates):
@@ -95,46 +64,123 @@ def odd_days(dates):
     return np.mod(dates, 100) % 2 == 1
 
 
-def fit_limit(limit, columns, settings, configuration, share, odd):
-    """The fit of one limit over the records (columns), odd telling each record's half."""
-    old = configuration.limit(limit.row, limit.item)
-    fit = Fit(limit, old, expected_outside=1.0 - share)
+class _Row:
+    """One limit's entering records oriented as a maximum, with what its placement needs."""
+
+    def __init__(self, limit, sample, generic, air):
+        self.limit, self.sample, self.sign = limit, sample, (1.0 if limit.side == UPPER else -1.0)
+        self.generic = self.sign * generic
+        floor = FLOORS.get(limit.name)
+        self.uncertainty = floor and (lambda at: floor.uncertainty({"Ta": air}, at))
+        self.physical = None if floor is None or floor.physical is None else self.sign * floor.physical
+
+    def place(self, sample, days_needed):
+        return place(sample, self.generic, reach(sample.x, sample.good, sample.days, days_needed),
+                     self.uncertainty, self.physical, self.limit.decimals, days_needed)
+
+    def value(self, placement):
+        """The placement's value in the limit's own orientation, or None."""
+        return None if placement.value is None else round(self.sign * placement.value, self.limit.decimals)
+
+    def share_beyond(self, sample, value):
+        return float(beyond(sample.x, self.sign * value).mean()) if len(sample.x) else math.nan
+
+
+def fit_limit(limit, columns, settings, configuration):
+    """The fit of one limit over the records (columns)."""
+    fit = Fit(limit, configuration.limit(limit.row, limit.item))
     cut = _cut_by_filter(limit, configuration)
     if cut:
         fit.reason = cut
         return fit
     x, entering = limit.normalise(columns, settings)
     fit.count = int(entering.sum())
-    fit.x = x[entering]
-    fit.axis_values = _axis(limit, columns, entering)
-    if fit.count:
-        dates = columns["Date"][entering]
-        fit.first_day, fit.last_day = int(dates.min()), int(dates.max())
-        fit.share_as_run = float(flagged_as_run(limit, columns)[entering].mean())
-    needed = minimum_records(share)
     if fit.count == 0:
         fit.reason = "keeps its value: no record enters (the quantities it needs are not measured, or never valid)"
         return fit
-    if fit.count < needed:
-        fit.reason = (f"keeps its value: {fit.count} records enter, a fit with Q = {share:g} needs at least "
-                      f"{needed}")
+    fit.x, fit.axis_values = x[entering], _axis(limit, columns, entering)
+    dates = columns["Date"][entering].astype(np.int64)
+    fit.first_day, fit.last_day = int(dates.min()), int(dates.max())
+    sign = 1.0 if limit.side == UPPER else -1.0
+    rule = RULES.get(limit.name)
+    if rule is None:
+        fit.good = fit.suspect = np.zeros(fit.count, dtype=bool)
+        fit.reason = f"keeps its value: no independent evidence ({NO_EVIDENCE[limit.name]})"
+        _figures(fit, _Row(limit, Sample(sign * fit.x, fit.good, fit.suspect, dates), fit.old, None))
         return fit
-    e_values = ((configuration.limit(limit.row, 1), configuration.used_limit(limit.row, 1)) if limit.has_e_value
-                else None)
-    fit.new, fit.held_at_e_value = bounded(quantile_value(fit.x, share, limit), limit, e_values)
-    fit.share_new = share_beyond(fit.x, fit.new, limit.side)
-    if fit.held_at_e_value:
-        fit.reason = "held at the extremely rare value, which the fit would pass"
-    fit.out_of_sample = _out_of_sample(limit, fit.x, odd[entering], share, e_values)
+    good, suspect = rule.classify(columns)
+    fit.good, fit.suspect = good[entering], suspect[entering]
+    row = _Row(limit, Sample(sign * fit.x, fit.good, fit.suspect, dates), fit.old, columns["Ta"][entering])
+    placement = row.place(row.sample, SUSPECT_DAYS)
+    if placement.floor is not None:
+        fit.floor = sign * placement.floor
+    fit.new = row.value(placement)
+    if fit.new is None:
+        fit.reason = f"keeps its value: {placement.reason}"
+    else:
+        _check_out_of_sample(fit, row, dates)
+    fit.spread = _spread(row, dates)
+    _figures(fit, row)
     return fit
 
 
-def _out_of_sample(limit, x, odd, share, e_values):
-    fitted_on, checked_on = x[odd], x[~odd]
-    if min(len(fitted_on), len(checked_on)) < minimum_records(share) / 2:
-        return math.nan
-    value, _ = bounded(quantile_value(fitted_on, share, limit), limit, e_values)
-    return share_beyond(checked_on, value, limit.side)
+def _check_out_of_sample(fit, row, dates):
+    """Places the limit on the odd days alone and compares the even days' flagged share with the in-sample one;
+    a tightened limit that fails the check is not placed."""
+    odd = odd_days(dates)
+    fitted_on, checked_on = row.sample.part(odd), row.sample.part(~odd)
+    value = row.value(row.place(fitted_on, HALF_DAYS))
+    if value is None:
+        return _unplace(fit, "fitted on the odd days alone, the evidence places no limit")
+    fit.out_of_sample = row.share_beyond(checked_on, value)
+    in_sample = row.share_beyond(row.sample, fit.new)
+    expected = in_sample * len(checked_on.x)
+    if expected < MEASURABLE:
+        return _unplace(fit, f"too few records flagged to check it out of sample ({expected:.1f} expected on the "
+                             f"even days, {MEASURABLE} needed)")
+    if not in_sample / FAR_FACTOR <= fit.out_of_sample <= in_sample * FAR_FACTOR:
+        return _unplace(fit, f"out of sample the share flagged is {100 * fit.out_of_sample:.3f} % against "
+                             f"{100 * in_sample:.3f} % in sample, not within a factor of {FAR_FACTOR:g}")
+    return None
+
+
+def _unplace(fit, why):
+    fit.new = None
+    fit.reason = f"keeps its value: not stable: {why}"
+
+
+def _spread(row, dates):
+    """The limit placed on each year alone (several years) or each half of the record (one year)."""
+    years = dates // 10000
+    distinct = np.unique(years)
+    if len(distinct) > 1:
+        parts = [(str(year), years == year) for year in distinct]
+        needed = SUSPECT_DAYS
+    else:
+        days = np.unique(dates)
+        middle = days[len(days) // 2] if len(days) > 1 else days[0] + 1
+        parts = [("first half", dates < middle), ("second half", dates >= middle)]
+        needed = HALF_DAYS
+    return [(name, row.value(row.place(row.sample.part(mask), needed))) for name, mask in parts]
+
+
+def _figures(fit, row):
+    """The headline figures of the value in force against the generic one."""
+    sample = row.sample
+    in_force, generic = beyond(sample.x, row.sign * fit.value), beyond(sample.x, row.generic)
+    newly = in_force & ~generic
+    fit.generic_flagged = int(generic.sum())
+    if fit.generic_flagged:
+        fit.generic_false_alarms = float(sample.good[generic].mean())
+    fit.newly = int(newly.sum()) - int((generic & ~in_force).sum())
+    if newly.any():
+        fit.false_alarms = float(sample.good[newly].mean())
+        fit.suspect_days = len(np.unique(sample.days[newly & sample.suspect]))
+    suspects = int(sample.suspect.sum())
+    if suspects:
+        fit.suspect_caught_generic = float((sample.suspect & generic).sum() / suspects)
+        fit.suspect_caught = float((sample.suspect & in_force).sum() / suspects)
+    fit.in_sample = float(in_force.mean())
 
 
 def _axis(limit, columns, entering):

@@ -42,8 +42,7 @@ class Limit:
     entering: str  # which records enter the fit
     axis: str  # what x is drawn against
     has_e_value: bool  # the row's second value is an extremely rare limit the fitted one may not pass
-    flag_titles: tuple  # flags of the test in the record
-    flag_codes: tuple  # codes of those flags that mean "beyond this limit" (from the engine's table of flags)
+    flag_codes: tuple  # codes of the test's flags that mean "beyond this limit" (from the engine's table of flags)
     filter_level: int  # the flag filter (qflg) level that removes a value flagged by this test; 0: none does
     threshold: str  # the flag filter threshold for that value ("qclim" or "SWlim")
     normalise: object  # (columns, settings) -> (x, entering mask), both over all records
@@ -145,16 +144,15 @@ def _case_minus_dome(extreme):
     return normalise
 
 
-def _flagged_beyond(name):
-    """(flags, codes) of the engine's table of flags whose codes mean that the value lay beyond the limit."""
-    pairs = [(flag["title"], code) for flag in _memory_qc.flag_table() for code, _, _, _, limit in flag["codes"]
-             if limit == name]
-    return tuple(dict.fromkeys(title for title, _ in pairs)), tuple(sorted({code for _, code in pairs}))
+def _codes_beyond(name):
+    """The codes of the engine's table of flags that mean that the value lay beyond the limit."""
+    return tuple(sorted({code for flag in _memory_qc.flag_table() for code, _, _, _, limit in flag["codes"]
+                         if limit == name}))
 
 
 def _limit(name, row, item, side, decimals, quantity, entering, axis, filter_level, threshold, normalise):
     return Limit(name, row, item, side, decimals, quantity, entering, axis, item == 0 and row in ROWS_WITH_E_VALUE,
-                 *_flagged_beyond(name), filter_level, threshold, normalise)
+                 _codes_beyond(name), filter_level, threshold, normalise)
 
 
 _SUN = "sun at least 10 degrees high, "
@@ -222,8 +220,9 @@ LIMITS = (
 )
 
 # Record columns the fits read.
-COLUMNS = ("Date", "GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "Ta", "LWdTc", "LWdTd", "LWuTc", "LWuTd", "Z",
-           "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin", "LwupTmax", "Lup-Lm2", "Lup+Lm2",
+COLUMNS = ("Date", "GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "Ta", "RH", "LWdTc", "LWdTd", "LWuTc", "LWuTd", "Z",
+           "AU", "ClrSW", "G/S min", "G/S max", "DRmax", "PGSWmax", "Swup/Sum", "LWdnTmin", "LWdnTmax", "LwupTmin",
+           "LwupTmax", "Lup-Lm2", "Lup+Lm2",
            "qc1", "qc2", "qc3", "qc4", "qc5", "qc6", "qc9", "qc10", "qc11", "qc12", "qc13", "qc14", "qc15", "qc16",
            "qc17", "qc18")
 
@@ -253,10 +252,3 @@ class Settings:
         window[end] = value
         return Settings(self.snow_threshold, {**self.windows, quantity: tuple(window)})
 
-
-def flagged_as_run(limit, columns):
-    """Records the run flagged beyond this limit."""
-    mask = np.zeros(len(columns["Date"]), dtype=bool)
-    for title in limit.flag_titles:
-        mask |= _codes(columns, title, limit.flag_codes)
-    return mask

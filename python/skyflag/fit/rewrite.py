@@ -1,25 +1,27 @@
 """The configuration with the fitted values written in, every other line as it was.
 
 A limit row whose values stand on one line gets its new values in the places of the old ones (the comment keeps
-its column where the blanks before it allow) and a note of the fit after its comment. A row spread
-over several lines, or with an empty value, is written as one line holding both values, the old comments and the
-note. The note follows the row's last value, where the program skips the rest of the line.
+its column where the blanks before it allow) and a note of the fit after its comment. A row spread over several
+lines, with an empty value or with a repeat count (2*1.4: both values in one text), is written as one line holding
+both values, the old comments and the note. The note follows the row's last value, where the program skips the
+rest of the line.
 """
 
 from ..atomic_write import atomic_write
+
+from .texts import percent_text, share_text
 
 
 def _value_text(value, decimals):
     return f"{value:.{decimals}f}"
 
 
-def _note(fits, share):
+def _note(fits):
     parts = []
     for fit in fits:
-        oos = "not measured" if fit.out_of_sample != fit.out_of_sample else f"{fit.out_of_sample:.5f}"
-        parts.append(f"{fit.limit.name} fitted: Q {share:g}, out-of-sample share outside {oos}, {fit.count} records, "
-                     f"{fit.first_day}-{fit.last_day}" + (", held at the extremely rare value"
-                                                          if fit.held_at_e_value else ""))
+        parts.append(f"{fit.limit.name} fitted by evidence: {fit.newly} records newly flagged, false alarms "
+                     f"{percent_text(fit.false_alarms)}, in sample {share_text(fit.in_sample)}, out of sample "
+                     f"{share_text(fit.out_of_sample)}, {fit.count} records, {fit.first_day}-{fit.last_day}")
     return " | " + "; ".join(parts)
 
 
@@ -35,15 +37,16 @@ def _in_place(line, values, new_texts):
     return head + tail[max(0, min(len(head) - last_end, blanks - 1)):]
 
 
-def _row_lines(configuration, row, fits, share):
+def _row_lines(configuration, row, fits):
     entry = configuration.rows[row]
     changed = {fit.limit.item: fit for fit in fits}
     texts = [_value_text(changed[i].new, changed[i].limit.decimals) if i in changed else None
              for i in range(len(entry.values))]
-    note = _note(fits, share)
+    note = _note(fits)
     lines = [configuration.lines[i] for i in entry.lines]
     places = {v.line for v in entry.values}
-    if len(entry.lines) == 1 and None not in places:
+    shared = len({(v.line, v.start) for v in entry.values}) < len(entry.values)  # a repeat count
+    if len(entry.lines) == 1 and None not in places and not shared:
         return [_in_place(lines[0], entry.values, texts) + note]
     written = [texts[i] if texts[i] is not None else
                configuration.lines[v.line][v.start:v.end] if v.line is not None else f"{v.number:g}"
@@ -57,7 +60,7 @@ def _row_lines(configuration, row, fits, share):
     return [" ".join(written).ljust(15) + "  ".join(comments) + note]
 
 
-def rewritten_lines(configuration, fits, share):
+def rewritten_lines(configuration, fits):
     """The configuration's lines with the fitted values (fits whose new value is set) written in."""
     by_row = {}
     for fit in fits:
@@ -66,7 +69,7 @@ def rewritten_lines(configuration, fits, share):
     lines = list(configuration.lines)
     for row in sorted(by_row, reverse=True):  # from the bottom, so that the line numbers above stay valid
         span = configuration.rows[row].lines
-        lines[span.start:span.stop] = _row_lines(configuration, row, by_row[row], share)
+        lines[span.start:span.stop] = _row_lines(configuration, row, by_row[row])
     return lines
 
 
