@@ -10,7 +10,7 @@ from .day_chart import SCRIPTS, STYLE, data_script
 from ..run.dates import day_label, to_date
 from .findings_section import day_list
 from .html_page import escape, figure, flag_key, href, link, nav, write_page
-from .rates import month_block
+from .rates import month_block, rates_key
 
 INDEX = "index.html"
 
@@ -70,7 +70,7 @@ def write_month_page(folder, station, months, year, month, rates, chosen, axis):
              f'{panels}</div>']
     if drawn:
         parts.append("<p>Full plots: " + " ".join(link(day_page(d), day_label(d)) for d in drawn) + "</p>")
-    parts += ["<h2>Flag rates per test</h2>",
+    parts += ["<h2>Flag rates per test</h2>", rates_key("an underlined day opens its full plots"),
               month_block(rates, year, month, month_page(year, month), {d: day_page(d) for d in drawn})]
     write_page(os.path.join(folder, month_page(year, month)),
                f"{station}: {calendar.month_name[month]} {year}", parts)

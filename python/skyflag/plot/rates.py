@@ -79,12 +79,17 @@ def month_block(rates, year, month, month_page, day_pages):
     return f'<table class="rates"><caption>{caption}</caption><tr><th></th>{head}</tr>' + "".join(rows) + "</table>"
 
 
-def rates_section(rates, month_pages, day_pages):
-    """Every month's block, with the colour key. month_pages: (year, month) -> file name."""
+def rates_key(links):
+    """The colour key of the blocks, with how to read them; links: what their links open."""
     key = "".join(f'<span class="keyitem"><span class="key {kind}"></span>{escape(text)}</span>'
                   for kind, text in [*((f"r{i}", t) for i, t in enumerate(RATE_KEY)), ("na", "not tested")])
-    blocks = [month_block(rates, y, m, month_pages[(y, m)], day_pages) for y, m in rates.months()]
     return (f'<p class="note">Share of the day\'s tested records that each test flagged:{key}. Hover over a cell '
-            "for the counts, over a test for its subject; a month's name opens its page, an underlined day its "
-            'full plots.</p><div class="months">' + "".join(blocks) + "</div>")
+            f"for the counts, over a test for its subject; {links}.</p>")
+
+
+def rates_section(rates, month_pages, day_pages):
+    """Every month's block, with the colour key. month_pages: (year, month) -> file name."""
+    blocks = [month_block(rates, y, m, month_pages[(y, m)], day_pages) for y, m in rates.months()]
+    return (rates_key("a month's name opens its page, an underlined day its full plots") + '<div class="months">'
+            + "".join(blocks) + "</div>")
 
