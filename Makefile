@@ -59,6 +59,7 @@ bench: build
 	bench/whole-run $(BUILD)/skyflag
 	bench/plot-year $(BUILD)/skyflag
 	bench/fit-year $(BUILD)/skyflag
+	bench/findings-year $(BUILD)/skyflag
 	bench/import-year $(BUILD)/skyflag-import $(BUILD)/skyflag
 	bench/batch $(BUILD)/skyflag
 	bench/python-qc $(BUILD)

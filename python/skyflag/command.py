@@ -1,4 +1,4 @@
-"""What the package's commands (skyflag-plot, skyflag-batch, skyflag-fit, skyflag-netcdf) share: how each is
+"""What the package's commands (skyflag-plot, skyflag-batch, skyflag-fit, skyflag-netcdf, skyflag-findings) share: how each is
 started under its name, its parser of the command line (a usage error is the usage line, the message and the
 command's status for it), messages on standard error beginning with the command's name, Ctrl-C, and a Python
 module that is missing, named in one line with the Debian package that brings it.
@@ -18,6 +18,7 @@ COMMANDS = {
     "skyflag-batch": "skyflag.batch.cli",
     "skyflag-fit": "skyflag.fit.cli",
     "skyflag-netcdf": "skyflag.netcdf_command",
+    "skyflag-findings": "skyflag.findings.cli",
 }
 MISSING_MODULE = 1  # the exit status of every command when a Python module it needs is missing
 INTERRUPTED = 128 + signal.SIGINT

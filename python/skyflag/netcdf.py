@@ -2,6 +2,7 @@
 skyflag.to_xarray and the command skyflag-netcdf."""
 
 import datetime
+import os
 import re
 from dataclasses import dataclass
 
@@ -202,7 +203,7 @@ def usual_step(minutes):
     return int(steps[np.argmax(counts)]) if len(steps) else None
 
 
-def to_xarray(result, settings, *, altitude=None, title=None, history=None, station=None):
+def to_xarray(result, settings, *, altitude=None, title=None, history=None, station=None, review=None):
     """A skyflag.qc result (or a frame of skyflag.read_records) as an xarray Dataset following CF-1.10 and
     ACDD-1.3: a time coordinate in UTC; every quantity and limit a variable with its units, and a CF standard name
     where CF has one; every flag a byte variable with flag_values and flag_meanings, named in the
@@ -210,7 +211,11 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None, stat
     (metres, NaN when not given) and station (its name, or its coordinates when not given: the time series'
     cf_role=timeseries_id); the global attributes of CF and ACDD that the run knows. Missing values are NaN, AvgLWT's
     -9 (no usable pyrgeometer temperature) among them. .to_netcdf(path) writes the variables compressed (zlib,
-    shuffled), the values as float64."""
+    shuffled), the values as float64.
+
+    review: the scientist's verdicts (a review file findings-review.csv, see skyflag.findings.review), carried as
+    byte variables with flag_values and flag_meanings: "verdict" for the rows about every quantity, "verdict_GSW"
+    for those about GSW (named in GSW's ancillary_variables), and so on."""
     import xarray as xr
 
     times = _utc_times(result.index)
@@ -226,6 +231,7 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None, stat
             values = missing_as_nan(variable.column, values)
             encoding["_FillValue"] = FILL
         variables[variable.name] = xr.Variable(("time",), values, variable.attributes, encoding)
+    variables.update(_verdicts(review, times, result.columns, variables))
     coordinates = {name: ((), value, attributes) for name, (value, attributes)
                    in site_coordinates(settings, altitude, station or _site_name(settings)).items()}
     dataset = xr.Dataset(variables, coords={"time": ("time", times, TIME_ATTRIBUTES), **coordinates})
@@ -238,6 +244,26 @@ def to_xarray(result, settings, *, altitude=None, title=None, history=None, stat
                                       first=times[0] if len(times) else None, last=times[-1] if len(times) else None,
                                       step=usual_step(minutes), now=datetime.datetime.now(datetime.timezone.utc))
     return dataset
+
+
+def _verdicts(review, times, columns, variables):
+    """The verdict variables of a review file (or of Verdicts) over the times, each named in the ancillary_variables
+    of the quantity it is about."""
+    import xarray as xr
+    from .findings.review import read_review, verdict_attributes, verdict_codes, verdict_quantity
+    if review is None:
+        return {}
+    verdicts = read_review(review) if isinstance(review, (str, os.PathLike)) else list(review)
+    minutes = times.astype("datetime64[m]").astype(np.int64)
+    made = {}
+    for name, codes in verdict_codes(verdicts, minutes, set(columns)).items():
+        made[name] = xr.Variable(("time",), codes, {**verdict_attributes(name), "coordinates": COORDINATES},
+                                 {**COMPRESSION, "_FillValue": FLAG_FILL})
+        quantity = verdict_quantity(name) and variables.get(variable_name(verdict_quantity(name)))
+        if quantity is not None:
+            quantity.attrs["ancillary_variables"] = " ".join(filter(None, [quantity.attrs.get("ancillary_variables"),
+                                                                           name]))
+    return made
 
 
 def _site_name(settings):

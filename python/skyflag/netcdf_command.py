@@ -36,7 +36,8 @@ exit status:
   0  the netCDF file was written
   1  a Python package is missing (NumPy, pandas, xarray, netCDF4)
   2  bad arguments
-  3  a file is missing or cannot be read (skyflag.cnf, an output), or the netCDF file cannot be written
+  3  a file is missing or cannot be read (skyflag.cnf, an output, the review file), or the netCDF file cannot be
+     written
   4  nothing to convert: no record file, or no records in them
 """
 
@@ -63,6 +64,8 @@ def _arguments(argv):
     parser.add_argument("--station", metavar="NAME", help="the station's name, its time-series id (default: the "
                         "name of the folder of the records)")
     parser.add_argument("--title", help="the file's title attribute")
+    parser.add_argument("--review", metavar="FILE", help="the scientist's verdicts to carry (default: "
+                        "findings-review.csv of WORKDIR, or beside the first FILE, where there is one)")
     parser.add_argument("--version", action="version", version=f"skyflag-netcdf {_memory_qc.version}")
     arguments = parser.parse_args(argv)
     directories = [p for p in arguments.paths if os.path.isdir(p)]
@@ -119,9 +122,23 @@ def imported_elevation(path):
     return float(found.group(1)) if found else None
 
 
-def convert(paths, output, config=None, altitude=None, title=None, station=None):
-    """Writes the records of a run's working directory, or of record files, as a netCDF file; raises _Refusal.
-    Returns the number of records written."""
+def _verdicts(review, folder):
+    from .findings.review import REVIEW_FILE, ReviewError, read_review
+    path = review or os.path.join(folder, REVIEW_FILE)
+    if review and not os.path.exists(review):
+        raise _Refusal(FILE_PROBLEM, f"{review}: no such file")
+    try:
+        return read_review(path)
+    except OSError as error:
+        raise _Refusal(FILE_PROBLEM, f"{path}: {error.strerror or error}") from None
+    except ReviewError as error:
+        raise _Refusal(FILE_PROBLEM, str(error)) from None
+
+
+def convert(paths, output, config=None, altitude=None, title=None, station=None, review=None):
+    """Writes the records of a run's working directory, or of record files, as a netCDF file, with the verdicts of
+    the review file (default: findings-review.csv beside them, where there is one); raises _Refusal. Returns the
+    number of records written."""
     from . import _memory_qc
     from .atomic_write import atomic_write
     from .run.table import RunRecords
@@ -129,6 +146,7 @@ def convert(paths, output, config=None, altitude=None, title=None, station=None)
     record_paths, folder = _record_paths(paths)
     config = config or os.path.join(folder, "skyflag.cnf")
     settings = _settings(config)
+    verdicts = _verdicts(review, folder)
     files = _record_files(record_paths)
     records = RunRecords(files) if files else None
     if not records:
@@ -144,7 +162,7 @@ def convert(paths, output, config=None, altitude=None, title=None, station=None)
     station = station or os.path.basename(os.path.abspath(folder))
     try:
         with atomic_write(output) as staged:
-            written = _write(staged, records, files, settings, altitude, station, title, history, now)
+            written = _write(staged, records, files, settings, altitude, station, title, history, now, verdicts)
     except (OSError, RuntimeError) as error:
         raise _Refusal(FILE_PROBLEM, f"{output}: {error}") from None
     if written.repeated:
@@ -161,14 +179,16 @@ class _Written:
         self.count, self.repeated, self.first, self.last, self.steps = 0, 0, None, None, {}
 
 
-def _write(path, records, files, settings, altitude, station, title, history, now):
-    """Writes the records into the netCDF file at path, a month at a time."""
+def _write(path, records, files, settings, altitude, station, title, history, now, verdicts):
+    """Writes the records into the netCDF file at path, a month at a time, with a variable per verdict of the
+    review."""
     import netCDF4
     import numpy as np
 
     from . import _memory_qc
-    from .netcdf import COMPRESSION, FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, global_attributes, \
-        site_coordinates
+    from .netcdf import COMPRESSION, COORDINATES, FILL, FLAG_FILL, TIME_ATTRIBUTES, TIME_UNITS, describe, \
+        global_attributes, site_coordinates, variable_name
+    from .findings.review import verdict_attributes, verdict_codes, verdict_names, verdict_quantity
     from .records import LONG_TITLES, SHORT_TITLES
     from .run.dates import clock_minutes
 
@@ -199,6 +219,15 @@ def _write(path, records, files, settings, altitude, station, title, history, no
             out.setncatts({**variable.attributes, **storage.attributes})
             out.set_auto_maskandscale(False)  # packed here, as the record lines give them
             outputs.append((variable.column, out, storage))
+        for name in verdict_names(verdicts, titles):
+            out = dataset.createVariable(name, "i1", ("time",), fill_value=FLAG_FILL,
+                                         chunksizes=(CHUNK,), chunk_cache=CHUNK_CACHE, **COMPRESSION)
+            out.setncatts({**verdict_attributes(name), "coordinates": COORDINATES})
+            quantity = verdict_quantity(name)
+            if quantity:
+                named = dataset.variables[variable_name(quantity)]
+                named.setncattr("ancillary_variables", " ".join(
+                    filter(None, [getattr(named, "ancillary_variables", ""), name])))
         for low, high in records.months():
             month = records.table(low, high)
             minutes = clock_minutes(month["Date"], month["Time"]) - offset
@@ -213,6 +242,8 @@ def _write(path, records, files, settings, altitude, station, title, history, no
             time[at] = minutes[kept]
             for column, out, storage in outputs:
                 out[at] = storage.stored(columns[column])
+            for name, codes in verdict_codes(verdicts, minutes[kept], titles).items():
+                dataset.variables[name][at] = codes
             written.count += len(kept)
         dataset.setncatts(global_attributes(
             settings, title=title, history=history, altitude=altitude,
@@ -295,7 +326,7 @@ def _main(argv):
                                               "skyflag.nc")
     try:
         count = convert(arguments.paths, output, arguments.config, arguments.altitude, arguments.title,
-                        arguments.station)
+                        arguments.station, arguments.review)
     except _Refusal as refusal:
         return COMMAND.fail(str(refusal), refusal.status)
     print(f"skyflag-netcdf: {count} records written to {output}")

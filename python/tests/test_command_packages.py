@@ -99,6 +99,7 @@ def test_make_run_draws_the_example_report_with_its_packages_and_fails_without_t
     (["skyflag-fit", "-o", "{work}/fitted.cnf", "{work}"], "run", 0, ""),
     (["skyflag-batch", "--task", "{work}"], "run", 0, ""),
     (["skyflag-netcdf", "{work}"], "realdata", 0, ""),
+    (["skyflag-findings", "--quiet", "{work}"], "run", 0, ""),
     (["skyflag-netcdf", "{work}"], "run", 1, "skyflag-netcdf: the Python modules xarray, netCDF4 are missing"),
 ])
 def test_each_command_runs_with_its_targets_packages_or_names_what_is_missing(machine, example_run, tmp_path,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the page of the real stations (docs/real-stations.md): every station of the real files imported and run
 as the real-data suite does it, then per station the records read, the share of minutes each test flagged (from
-the counters of skyflag.asc) and a sentence on what stands out, computed from the same runs.
+the counters of skyflag.asc), a sentence on what stands out and the top findings, computed from the same runs.
 
 Usage: real_stations_page.py OUTPUT.md. Where the real files are absent it says so and leaves OUTPUT as it is."""
 
@@ -32,7 +32,9 @@ unchanged. Written by `make realdata-docs` (`tests/realdata/real_stations_page.p
 real-data suite (`make realdata`) checks the same runs minute by minute against the raw files.
 
 Shares are of the records read (`totn` of `skyflag.asc`); a counter counts a minute once per test, so the shares
-of one station may add up to more than 100 %. Counters that stayed 0 are left out.
+of one station may add up to more than 100 %. Counters that stayed 0 are left out. Below them, the station's
+findings as `skyflag-findings` ranks them (see [findings](findings.md)): the episodes, patterns and outages with
+their most likely cause and its evidence.
 """
 
 
@@ -86,6 +88,28 @@ def standing_out(run, counts):
     return sentence.strip()
 
 
+TOP_FINDINGS = 8
+
+
+def findings_lines(run):
+    """The station's findings (skyflag-findings): how many of each cause, and the first of them in ranked order."""
+    import skyflag
+    table = skyflag.findings.of_run(str(run.workdir))
+    if table.empty:
+        return ["Findings: none.", ""]
+    counts = ", ".join(f"{cause} {count}" for cause, count in table["cause"].value_counts().items())
+    lines = [f"Findings (`skyflag-findings`): {len(table):,} ({counts}); the first {min(len(table), TOP_FINDINGS)} "
+             "in ranked order:", "",
+             "| severity | first to last (UTC) | quantity | minutes | sun | cause | evidence |",
+             "|---:|---|---|---:|---|---|---|"]
+    for row in table.head(TOP_FINDINGS).itertuples():
+        span = f"{row.first:%Y-%m-%d %H:%M} to {row.last:%Y-%m-%d %H:%M}"
+        evidence = row.evidence.replace("|", "/")
+        lines.append(f"| {row.severity} | {span} | {row.quantity} | {row.minutes:,} | {row.sun} | {row.cause} | "
+                     f"{evidence} |")
+    return lines + [""]
+
+
 def station_section(run):
     station = run.station
     lines = [f"## {station.title}", ""]
@@ -110,7 +134,7 @@ def station_section(run):
         lines += ["| counter | what it counts | minutes | share |", "|---|---|---:|---:|"]
         lines += [f"| `{c}` | {FAILURE_COUNTERS[c]} | {n:,} | {percent(n, total)} |" for c, n in failures]
         lines.append("")
-    return lines
+    return lines + findings_lines(run)
 
 
 def main(arguments):

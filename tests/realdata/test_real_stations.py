@@ -83,3 +83,21 @@ def test_every_minute_with_a_value_has_a_record(run):
     assert not lost, f"{len(lost)} of {len(measured)} minutes with a value have no QC record, first {lost[0]}"
     counts, _ = outputs.counters(run.workdir)
     assert counts["totn"] >= len(measured)
+
+
+def test_findings_rank_the_daytime_faults_above_the_night_offsets(run):
+    """Qiqihar 2024: the direct below its physically possible minimum by day on 10 May and the downward longwave
+    against the air temperature on 8 May (days of local mean solar time) rank above every night offset."""
+    _ran(run)
+    import skyflag
+    table = skyflag.findings.of_run(str(run.workdir))
+    assert list(table.columns) == list(skyflag.findings.COLUMNS)
+    if run.station.name != "qiqihar":
+        return
+    offsets = table.index[table["cause"] == "night-offset"]
+    assert len(offsets) >= 12 and (table.loc[offsets, "severity"] == 1).all()
+    for day, test, code in (("2024-05-10", "qc3", "qc3=5"), ("2024-05-08", "qc10", "qc10=4")):
+        rows = table[(table["day"] == day) & table["tests"].str.contains(f"({test})", regex=False)
+                     & table["codes"].str.contains(code)]
+        assert len(rows), f"no finding of {test} on {day}"
+        assert rows.index[0] < offsets.min() and rows["sun"].iloc[0] == "day" and rows["severity"].iloc[0] == 5

@@ -68,8 +68,8 @@ class CalibrationRule:
 
 
 class ClosurePattern(Pattern):
-    """A calibration pattern explains the episodes of the tests of the closure (GSW against DIR + DIF) and of the
-    shortwave components' limits within its span whose closure errs on its side."""
+    """A calibration pattern explains the shortwave episodes by day within its span whose closure ratio errs on its
+    side: on average at least half of OFF from 1."""
 
     def __init__(self, *arguments, low):
         super().__init__(*arguments)
@@ -78,4 +78,5 @@ class ClosurePattern(Pattern):
     def explains(self, episode):
         if not super().explains(episode) or not episode.closure_count:
             return False
-        return (episode.closure_low if self.low else episode.closure_high) * 2 > episode.closure_count
+        ratio = episode.closure_sum / episode.closure_count
+        return ratio <= 1 - OFF / 2 if self.low else ratio >= 1 + OFF / 2

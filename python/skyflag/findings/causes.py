@@ -7,9 +7,12 @@ from .rules import RULES, Cause
 CAUSES = ("night-offset", "tracker", "shading", "dome", "clock", "calibration", "outage", "spike", "pyrgeometer",
           "unknown")
 # The more specific evidence first: an episode of the sun down that is an offset is not sought further; missing
-# values explain the values around them; a spike is too short for the rules of longer causes; a recurring place in
-# the sky outweighs the tracker's rule, which a shaded pyrheliometer meets as well.
-PRECEDENCE = ("night-offset", "outage", "spike", "pyrgeometer", "shading", "dome", "tracker", "calibration", "clock")
+# values explain the values around them; a recurring place in the sky outweighs the tracker's rule, which a shaded
+# pyrheliometer meets as well. A spike, a few minutes only, is too short for the rules of an episode's own minutes
+# (a cloud's edge meets the tracker's), but a pattern over days explains it.
+PRECEDENCE = ("night-offset", "outage", "pyrgeometer", "shading", "dome", "tracker", "calibration", "clock", "spike")
+SPIKE_PRECEDENCE = ("night-offset", "outage", "shading", "calibration", "clock", "spike", "pyrgeometer", "dome",
+                    "tracker")
 UNKNOWN = Cause("unknown", "none of the rules of the causes holds")
 
 
@@ -21,7 +24,8 @@ def causes_of(episode, measured, patterns):
         if pattern.cause not in explaining and pattern.explains(episode):
             explaining[pattern.cause] = pattern
     held += [Cause(p.cause, p.evidence) for p in explaining.values()]
-    held.sort(key=lambda cause: PRECEDENCE.index(cause.name))
+    order = SPIKE_PRECEDENCE if any(cause.name == "spike" for cause in held) else PRECEDENCE
+    held.sort(key=lambda cause: order.index(cause.name))
     if not held:
         return UNKNOWN, None, None
     return held[0], (held[1] if len(held) > 1 else None), explaining.get(held[0].name)

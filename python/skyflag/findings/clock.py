@@ -71,8 +71,27 @@ class ClockRule:
                     f"{abs(median):.0f} minutes {late}")
         if around:
             evidence += "; " + " and ".join(around) + (" is" if len(around) == 1 else " are") + " on time"
-        return Pattern("clock", "GSW", run[0][2], run[-1][3], sum(entry[4] for entry in run), run[0][2],
-                       evidence)
+        earlier = [e[3] for e in self._days if e[0] < first_day]
+        later = [e[2] for e in self._days if e[0] > last_day]
+        reach = (earlier[-1] + 1 if earlier else run[0][2], later[0] - 1 if later else run[-1][3])
+        return ClockPattern("clock", "GSW", run[0][2], run[-1][3], sum(entry[4] for entry in run), run[0][2],
+                            evidence, reach=reach)
+
+
+class ClockPattern(Pattern):
+    """A clock pattern explains the shortwave episodes, by day or in twilight, from the clear day on time before
+    it to the clear day on time after it: the clock went wrong somewhere between them."""
+
+    def __init__(self, *arguments, reach):
+        super().__init__(*arguments)
+        self.reach = reach
+
+    def explains(self, episode):
+        from .families import TESTS
+        from .patterns import SHORTWAVE
+        from .sun import NIGHT
+        return (TESTS[episode.test].quantity in SHORTWAVE and int(np.argmax(episode.sun)) != NIGHT
+                and episode.first <= self.reach[1] and episode.last >= self.reach[0])
 
 
 def _continues(run, entry):

@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 
 import numpy as np
 
-from .families import CODES, TESTS, PYRGEOMETER, most_severe
+from .families import CODES, DIRECT_LOST, PYRGEOMETER, TESTS, TRACKER, most_severe
 from .minutes import RADIATION, SHORTWAVE, limit_flag
 from .sun import DAY, NIGHT, TWILIGHT
 
@@ -22,6 +22,7 @@ AROUND = 30
 SUN_SHOWS_FROM = 100.0
 # Direct below this share of the direct part the global shows counts as lost.
 DIRECT_LOST_BELOW = 0.5
+DIRECT_LOST_MINUTES = 15
 MOIST_FROM = 90.0  # relative humidity, %
 CLOSURE_LOW, CLOSURE_HIGH = 0.92, 1.08  # the bounds of the global against the sum with the sun high
 
@@ -59,7 +60,7 @@ class Episode:
 
     @property
     def family(self):
-        return most_severe([CODES[c].family for c in self.codes])
+        return most_severe([CODES[c].family for c in self.codes]) or (TRACKER if self.test == DIRECT_LOST else "")
 
     @property
     def quantity(self):
@@ -102,6 +103,8 @@ def episodes_of(span):
         hit = span.flags[flag] == code
         if hit.any():
             failing.setdefault(meaning.test, []).append(((flag, code), hit))
+    if context.direct_lost.any():
+        failing[DIRECT_LOST] = [(None, context.direct_lost)]
     episodes = []
     for test, hits in failing.items():
         episodes += _episodes_of_test(span, context, test, hits)
@@ -179,9 +182,8 @@ def _episodes_of_test(span, context, test, hits):
     known = np.isfinite(value)
     below = np.zeros(len(span), dtype=bool)
     for code, hit in hits:
-        if CODES[code].below:
+        if code is not None and CODES[code].below:
             below |= hit
-    day_azimuth = np.where(context.day, span.azimuth, np.nan) if context.day[at].any() else None
     day_elevation = np.where(context.day, context.elevation, np.nan)
     columns = {
         "minutes": ends - starts, "value_count": counts(known), "value_sum": sums(value),
@@ -194,11 +196,14 @@ def _episodes_of_test(span, context, test, hits):
         "elevation_low": extreme(day_elevation, np.minimum, np.inf),
         "elevation_high": extreme(day_elevation, np.maximum, -np.inf),
     }
-    if day_azimuth is not None:
-        columns["azimuth_low"] = extreme(day_azimuth, np.minimum, np.inf)
-        columns["azimuth_high"] = extreme(day_azimuth, np.maximum, -np.inf)
+    by_day = context.day[at]
+    if by_day.any():
+        azimuth = np.full(len(span), np.nan)
+        azimuth[at[by_day]] = span.azimuths(at[by_day])
+        columns["azimuth_low"] = extreme(azimuth, np.minimum, np.inf)
+        columns["azimuth_high"] = extreme(azimuth, np.maximum, -np.inf)
     suns = np.stack([counts(span.sun == s) for s in (DAY, TWILIGHT, NIGHT)], axis=1)
-    codes = {code: counts(hit) for code, hit in hits}
+    codes = {code: counts(hit) for code, hit in hits if code is not None}
     firsts, lasts = times[starts], times[ends - 1]
     low = np.maximum(firsts - AROUND, context.start) - context.start
     high = np.minimum(lasts + AROUND, int(span.time[-1])) - context.start + 1
@@ -225,11 +230,13 @@ def _related(test):
 
 
 def join(episodes):
-    """Episodes of one test from spans that follow one another, those at most BRIDGE minutes apart joined."""
+    """Episodes of one test from spans that follow one another, those at most BRIDGE minutes apart joined; of the
+    direct lost while the global shows the sun, only those of at least DIRECT_LOST_MINUTES (clouds passing make
+    shorter ones: the pyrheliometer and the pyranometer see a cloud's edge at slightly different times)."""
     joined = []
     for episode in sorted(episodes, key=lambda e: (e.test, e.first)):
         if joined and joined[-1].test == episode.test and episode.first - joined[-1].last <= BRIDGE:
             joined[-1] = joined[-1].joined(episode)
         else:
             joined.append(episode)
-    return joined
+    return [e for e in joined if e.test != DIRECT_LOST or e.minutes >= DIRECT_LOST_MINUTES]

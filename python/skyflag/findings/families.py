@@ -65,10 +65,14 @@ def _tables():
 
 
 CODES, TESTS = _tables()
+# Not a flag's test: the direct lost while the global shows the sun, which no flag marks where the diffuse is low
+# (the test of the global against the sum needs 50 W/m2 of it).
+DIRECT_LOST = "direct-lost"
+TESTS[DIRECT_LOST] = Test(DIRECT_LOST, "direct lost while the global shows the sun", "DIR", ("DIR", "GSW", "DIF"))
 # The flags that hold failing codes, in the order of the record line.
 FLAGS = tuple(dict.fromkeys(flag for flag, _ in CODES))
 
 
 def most_severe(families):
-    """The most severe of some families."""
-    return min(families, key=FAMILIES.index)
+    """The most severe of some families, "" for none."""
+    return min(families, key=FAMILIES.index, default="")

@@ -5,7 +5,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .families import CODES, TESTS, most_severe
+from .families import CODES, DIRECT_LOST, TESTS, TRACKER, most_severe
 from .patterns import longitude_shift, solar_day
 from .sun import NAMES
 
@@ -45,8 +45,13 @@ def of_episodes(episodes, cause, evidence, second=None):
     quantities = list(dict.fromkeys(TESTS[t].quantity for t in tests))
     return Finding(min(e.first for e in episodes), max(e.last for e in episodes), "/".join(quantities),
                    tests_text(tests), codes_text(codes), int(sum(e.minutes for e in episodes)),
-                   NAMES[int(np.argmax(sun))], cause, evidence, most_severe([CODES[c].family for c in codes]),
+                   NAMES[int(np.argmax(sun))], cause, evidence, family_of(tests, codes),
                    second or "", min(e.first for e in episodes))
+
+
+def family_of(tests, codes):
+    """The most severe family of the codes; that of the tracker test for the direct lost, which no flag marks."""
+    return most_severe([CODES[c].family for c in codes]) or (TRACKER if DIRECT_LOST in tests else "")
 
 
 def of_pattern(pattern, episodes):
@@ -61,9 +66,15 @@ def of_pattern(pattern, episodes):
 
 
 def of_outage(outage):
+    if outage.no_record >= outage.minutes:
+        evidence = f"no record for {outage.minutes} minutes"
+    else:
+        evidence = f"{', '.join(outage.quantities)} missing for {outage.minutes} minutes"
+        if outage.no_record:
+            evidence += f", {outage.no_record} of them without a record"
     return Finding(outage.first, outage.last, "/".join(outage.quantities), "", "", outage.minutes,
                    NAMES[int(np.argmax(outage.sun))] if outage.sun.any() else "", "outage",
-                   f"{', '.join(outage.quantities)} missing for {outage.minutes} minutes (no value, or no record)",
+                   evidence + f" ({outage.minutes / 1440:.1f} days)" if outage.minutes >= 1440 else evidence,
                    focus=outage.first)
 
 
@@ -71,8 +82,8 @@ def tests_text(tests):
     """The tests by name, each with its flags: "DIR limits, tracker (qc3)"."""
     texts = []
     for key in tests:
-        flags = sorted({flag for flag, _ in CODES if CODES[(flag, _)].test == key}, key=lambda f: int(f[2:]))
-        texts.append(f"{TESTS[key].name} ({', '.join(flags)})")
+        flags = sorted({flag for flag, code in CODES if CODES[(flag, code)].test == key}, key=lambda f: int(f[2:]))
+        texts.append(f"{TESTS[key].name} ({', '.join(flags)})" if flags else TESTS[key].name)
     return "; ".join(texts)
 
 

@@ -9,7 +9,8 @@ from ..run.dates import clock_minutes
 from .families import FLAGS
 from .sun import DAY, sun_of
 
-VALUES = ("GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "Ta", "RH", "LWdTc", "LWdTd", "LWuTc", "LWuTd", "ClrSW")
+# The values the rules read: the radiation quantities and the humidity.
+VALUES = ("GSW", "DIF", "DIR", "SWup", "LWdn", "LWup", "RH")
 COLUMNS = ("Z",) + VALUES + FLAGS
 NOT_TESTED = -1
 SHORTWAVE = ("GSW", "DIF", "DIR")
@@ -31,7 +32,6 @@ class Minutes:
                       for f in FLAGS}
         self.settings = settings  # a skyflag.Settings, for the sun's azimuth
         self.sun = sun_of(self.zenith)
-        self._azimuth = None
 
     def __len__(self):
         return len(self.time)
@@ -58,11 +58,8 @@ class Minutes:
 
     def take(self, chosen):
         """The minutes at some positions (a slice, a mask or positions in time order)."""
-        taken = Minutes(self.time[chosen], self.zenith[chosen], {t: v[chosen] for t, v in self.values.items()},
-                        {f: v[chosen] for f, v in self.flags.items()}, self.settings)
-        if self._azimuth is not None:
-            taken._azimuth = self._azimuth[chosen]
-        return taken
+        return Minutes(self.time[chosen], self.zenith[chosen], {t: v[chosen] for t, v in self.values.items()},
+                       {f: v[chosen] for f, v in self.flags.items()}, self.settings)
 
     @staticmethod
     def joined(first, second):
@@ -78,18 +75,13 @@ class Minutes:
             return np.isnan(self.values[quantity])
         return self.flags[flag] == NOT_TESTED
 
-    @property
-    def azimuth(self):
-        """The sun's azimuth (degrees from north through east) by day, from the run's ephemeris; NaN at night and
+    def azimuths(self, chosen):
+        """The sun's azimuth (degrees from north through east) at some positions, from the run's ephemeris; NaN
         without settings."""
-        if self._azimuth is None:
-            if self.settings is None:
-                self._azimuth = np.full(len(self), np.nan)
-            else:
-                self._azimuth = np.full(len(self), np.nan)
-                day = self.sun == DAY
-                self._azimuth[day] = _memory_qc.solar_azimuths(self.settings.as_dict(), self.time[day])
-        return self._azimuth
+        times = self.time[chosen]
+        if self.settings is None:
+            return np.full(len(times), np.nan)
+        return np.asarray(_memory_qc.solar_azimuths(self.settings.as_dict(), times))
 
     @property
     def morning(self):

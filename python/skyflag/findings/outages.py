@@ -22,6 +22,7 @@ class Outage:
     first: int
     last: int
     sun: np.ndarray  # minutes by day, twilight, night (of those the sun's place is known)
+    no_record: int  # minutes of it without a record
 
     @property
     def minutes(self):
@@ -49,7 +50,7 @@ class OutageRule:
             missing = span.missing(quantity)
             self._measured[quantity] += int(np.count_nonzero(~missing))
             runs = _runs(times, missing, span.sun)
-            runs += [[first, last, sun] for (first, last), sun in zip(holes, hole_suns)]
+            runs += [[first, last, sun, last - first + 1] for (first, last), sun in zip(holes, hole_suns)]
             self._join(quantity, sorted(runs, key=lambda r: r[0]))
 
     def _sun_counts(self, first, last):
@@ -65,7 +66,7 @@ class OutageRule:
         held = self._runs[quantity]
         for run in runs:
             if held and run[0] - held[-1][1] <= BRIDGE:
-                held[-1] = [held[-1][0], max(held[-1][1], run[1]), held[-1][2] + run[2]]
+                held[-1] = [held[-1][0], max(held[-1][1], run[1]), held[-1][2] + run[2], held[-1][3] + run[3]]
             else:
                 held.append(run)
 
@@ -75,16 +76,15 @@ class OutageRule:
         return {q for q, count in self._measured.items() if count}
 
     def outages(self):
-        runs = [(q, first, last, sun) for q in self.measured for first, last, sun in self._runs[q]
-                if last - first + 1 >= MINUTES]
+        runs = [(q, *run) for q in self.measured for run in self._runs[q] if run[1] - run[0] + 1 >= MINUTES]
         runs.sort(key=lambda r: (r[1], RADIATION.index(r[0])))
         outages = []
-        for quantity, first, last, sun in runs:
+        for quantity, first, last, sun, no_record in runs:
             twin = next((o for o in outages if _alike(o, first, last)), None)
             if twin is not None:
                 twin.quantities += (quantity,)
             else:
-                outages.append(Outage((quantity,), first, last, np.asarray(sun)))
+                outages.append(Outage((quantity,), first, last, np.asarray(sun), no_record))
         return outages
 
 
@@ -94,13 +94,13 @@ def _alike(outage, first, last):
 
 
 def _runs(times, missing, sun):
-    """[first, last, minutes by sun] of the runs of records with the quantity missing, each a run of consecutive
-    records at most BRIDGE minutes apart."""
+    """[first, last, minutes by sun, minutes without a record (none)] of the runs of records with the quantity
+    missing, each a run of consecutive records at most BRIDGE minutes apart."""
     at = np.flatnonzero(missing)
     if not len(at):
         return []
     starts = np.concatenate(([0], np.flatnonzero(np.diff(times[at]) > BRIDGE) + 1))
     ends = np.append(starts[1:], len(at))
     counts = [np.add.reduceat((sun[at] == s).astype(np.int64), starts) for s in (DAY, TWILIGHT, NIGHT)]
-    return [[int(times[at[s]]), int(times[at[e - 1]]), np.array([c[i] for c in counts])]
+    return [[int(times[at[s]]), int(times[at[e - 1]]), np.array([c[i] for c in counts]), 0]
             for i, (s, e) in enumerate(zip(starts, ends))]

@@ -102,24 +102,36 @@ def verdict_of(verdicts, first, last, quantity):
     return kept
 
 
-def verdict_codes(verdicts, minutes, quantities):
-    """{variable name: int8 code of each minute}: a variable "verdict" for the rows about every quantity and one
-    "verdict_Q" for each quantity Q of quantities that a row names; a later row overrides an earlier one."""
-    minutes = np.asarray(minutes, dtype=np.int64)
-    variables = {}
+def verdict_names(verdicts, quantities):
+    """The verdict variables the verdicts make beside records of these quantities: "verdict" for the rows about
+    every quantity, "verdict_Q" for each quantity Q of quantities that a row names."""
+    names = []
     for verdict in verdicts:
-        names = ["verdict"] if not verdict.quantities else \
+        names += ["verdict"] if not verdict.quantities else \
             [f"verdict_{q}" for q in verdict.quantities if q in quantities]
-        low, high = np.searchsorted(minutes, [verdict.first, verdict.last + 1])
-        for name in names:
-            codes = variables.setdefault(name, np.zeros(len(minutes), dtype=np.int8))
-            codes[low:high] = verdict.code
+    return list(dict.fromkeys(names))
+
+
+def verdict_codes(verdicts, minutes, quantities):
+    """{verdict variable name: the int8 code of each minute (minutes since 1970 UTC)}; a later row overrides an
+    earlier one."""
+    minutes = np.asarray(minutes, dtype=np.int64)
+    variables = {name: np.zeros(len(minutes), dtype=np.int8) for name in verdict_names(verdicts, quantities)}
+    for verdict in verdicts:
+        within = (minutes >= verdict.first) & (minutes <= verdict.last)
+        for name in verdict_names([verdict], quantities):
+            variables[name][within] = verdict.code
     return variables
+
+
+def verdict_quantity(name):
+    """The quantity a verdict variable is about, None for every quantity."""
+    return name.split("_", 1)[1] if "_" in name else None
 
 
 def verdict_attributes(name):
     """The attributes of a verdict variable."""
-    about = "every quantity" if name == "verdict" else name.split("_", 1)[1]
+    about = verdict_quantity(name) or "every quantity"
     return {"long_name": f"the scientist's verdict on the minute, for {about}, from {REVIEW_FILE}",
             "standard_name": "status_flag",
             "flag_values": np.arange(len(VERDICT_MEANINGS), dtype=np.int8),

@@ -57,9 +57,9 @@ def night_offset(episode, measured):
         return None
     values = (f"mean {episode.mean_value:.1f} W/m2, lowest {episode.value_low:.1f} W/m2 of the values kept"
               if episode.value_count else "every value removed by the flag filter")
-    return Cause("night-offset", f"{test.quantity} below its lower limits with the sun down ({_percent(dark, episode.minutes)} "
-                                 f"of the minutes in twilight or night): {values}, the thermal offset of a "
-                                 "pyranometer")
+    share = _percent(dark, episode.minutes)
+    return Cause("night-offset", f"{test.quantity} below its lower limits with the sun down ({share} of the minutes "
+                                 f"in twilight or night): {values}, the thermal offset of a pyranometer")
 
 
 def night_offsets_evidence(quantity, episodes, shift):

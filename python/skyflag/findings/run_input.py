@@ -70,7 +70,7 @@ def read_run(paths, config=None):
             continue  # skyflag.asc
         except OSError as error:
             raise RunInputError(f"{path}: {error.strerror or error}") from None
-    records = RunRecords(files) if files else None
+    records = RunRecords(files, long_first=False) if files else None  # the findings read no limit
     if not records:
         raise RunInputError(f"{', '.join(paths)}: no records in skyflag.all or in per-file outputs *.q*",
                             nothing=True)

@@ -4,16 +4,19 @@ an obstacle in its path.
 The sun's beam is read twice: as the direct (DIR over the cosine of the zenith angle) and as the global sees it
 ((GSW - DIF) over the same cosine). Each is set against a clear-sky beam 1367 * 0.7^(AM^0.678) through the air mass
 AM; a day's clear level is the 90th percentile of that ratio with the zenith angle below 80 degrees, and a day is
-sunny when it is at least SUNNY. On a sunny day, a minute with the sun at least 2 degrees high whose beam is below
-DROP of the day's clear level has lost it. The sky is cut into cells of CELL degrees of azimuth and elevation; a
-cell lost the beam on a day when at least half of that day's minutes in it did.
+sunny when it is at least SUNNY. On a sunny day, a minute with the sun at least LOWEST degrees high has lost the beam
+when it is below DROP of what it is on both sides within AROUND minutes, and that is at least BOTH_SIDES of the
+day's clear level: lost to something passing, not to the sun setting into haze. The sky is cut into cells of CELL
+degrees of azimuth (from the run's ephemeris) and elevation; a cell lost the beam on a day when at least half of
+that day's minutes in it did.
 
-Cells that lost it on at least 2 days and on at least SHARE of the sunny days the sun passed them are gathered
-into obstacles (cells that touch). An obstacle is a pattern when the days on which it lost the beam are at least
-DAYS, at least SHARE of the sunny days the sun passed it, and more than clouds explain: the chance of as many such
-days from clouds alone (each day's share of cells that lost the beam, taken as independent from cell to cell, a
-generous estimate for clouds, which cover neighbouring cells together) is below CHANCE. An obstacle seen by both
-readings shades the site; by the direct alone the pyrheliometer; by the global alone the global's pyranometer."""
+Cells that lost it on at least 2 days and on at least CELL_SHARE of the sunny days the sun passed them are gathered
+into obstacles (cells that touch). An obstacle may stand for a while only: the sunny days the sun passed it are cut
+into stretches where GAP of them in a row did not lose the beam, and a stretch counts when the obstacle lost it on
+at least DAYS of its days and SHARE of them, more than clouds explain: the chance of as many such days from clouds
+alone is below CHANCE, a day's chance being its cells that lost the beam and, for each run of them along the sun's
+path, the obstacle's cells that would touch it, over the cells it passed. An obstacle seen by both readings shades
+the site; by the direct alone the pyrheliometer; by the global alone the global's pyranometer."""
 
 import numpy as np
 
@@ -29,8 +32,10 @@ DROP = 0.4
 AROUND = 90  # minutes
 BOTH_SIDES = 0.6
 SHARE = 0.6
-DAYS = 3
-CHANCE = 1e-6
+CELL_SHARE = 0.3
+DAYS = 4
+GAP = 3
+CHANCE = 1e-5
 READINGS = {"DIR": "the direct", "GSW": "the global (GSW - DIF)"}
 
 
@@ -51,15 +56,19 @@ class ShadingRule:
             return
         chosen = np.flatnonzero(up)
         zenith = span.zenith[chosen]
-        azimuth = span.azimuth[chosen]
         cosine = np.cos(np.radians(zenith))
         expected = clear_beam(zenith)
         v = {q: span.values[q][chosen] for q in ("GSW", "DIF", "DIR")}
-        beams = {"DIR": v["DIR"] / cosine, "GSW": (v["GSW"] - v["DIF"]) / cosine}
+        ratios = {"DIR": v["DIR"] / cosine / expected, "GSW": (v["GSW"] - v["DIF"]) / cosine / expected}
+        levels = {name: _clear_level(ratio, zenith) for name, ratio in ratios.items()}
+        if not any(level >= SUNNY for level in levels.values()):
+            return
+        azimuth = span.azimuths(chosen)  # only on sunny days: the ephemeris is the costly part
         cells = (np.floor(azimuth / CELL).clip(0, AZIMUTH_CELLS - 1) * ELEVATION_CELLS
                  + np.floor((90.0 - zenith) / CELL).clip(0, ELEVATION_CELLS - 1))
-        for name, beam in beams.items():
-            self._readings[name].add_day(day, beam / expected, zenith, cells, span.time[chosen])
+        for name, ratio in ratios.items():
+            if levels[name] >= SUNNY:
+                self._readings[name].add_day(day, ratio / levels[name], cells, span.time[chosen])
 
     def patterns(self):
         found = {name: reading.obstacles() for name, reading in self._readings.items()}
@@ -80,15 +89,10 @@ class _Reading:
     def __init__(self):
         self.parts = []  # arrays of (cell, day, lost, minutes, first, last)
 
-    def add_day(self, day, ratio, zenith, cells, times):
+    def add_day(self, day, ratio, cells, times):
+        """A sunny day: the beam over its clear level at each minute, the cell of the sky and the time."""
         known = np.isfinite(ratio) & np.isfinite(cells)
-        level_from = known & (zenith < CLEAR_LEVEL_ZENITH)
-        if level_from.sum() < 30:
-            return
-        level = np.percentile(ratio[level_from], 90)
-        if level < SUNNY:
-            return
-        dipped = _dips(np.where(known, ratio / level, np.nan), times)
+        dipped = _dips(np.where(known, ratio, np.nan), times)
         cells, dipped, times = cells[known].astype(np.int64), dipped[known], times[known]
         size = AZIMUTH_CELLS * ELEVATION_CELLS
         minutes = np.bincount(cells, minlength=size)
@@ -109,15 +113,40 @@ class _Reading:
         size = AZIMUTH_CELLS * ELEVATION_CELLS
         passed = np.bincount(cells, minlength=size)
         lost_days = np.bincount(cells[lost], minlength=size)
-        candidates = (lost_days >= 2) & (lost_days >= SHARE * np.maximum(passed, 1))
+        candidates = (lost_days >= 2) & (lost_days >= CELL_SHARE * np.maximum(passed, 1))
         _, day_of = np.unique(days, return_inverse=True)
-        share = np.bincount(day_of, weights=lost) / np.bincount(day_of)
         found = []
         for group in _touching(candidates):
-            obstacle = _obstacle(group, entries, lost, day_of, share)
+            obstacle = _obstacle(group, entries, lost, day_of, _Clouds(entries, lost, day_of))
             if obstacle is not None:
                 found.append(obstacle)
         return found
+
+
+class _Clouds:
+    """Per sunny day, what clouds could make of an obstacle: the cells the sun passed, those that lost the beam,
+    and the runs of them along the sun's path (cells that lost it one after another)."""
+
+    def __init__(self, entries, lost, day_of):
+        order = np.lexsort((entries[:, 4], day_of))
+        path_lost, path_day = lost[order], day_of[order]
+        starts = path_lost & np.concatenate(([True], ~path_lost[:-1] | (path_day[1:] != path_day[:-1])))
+        self.visited = np.bincount(day_of)
+        self.lost = np.bincount(day_of, weights=lost)
+        self.runs = np.bincount(path_day, weights=starts, minlength=len(self.visited))
+
+    def chance(self, days, cells):
+        """The chance that clouds made an obstacle of that many cells on the sun's path lose the beam on each
+        day: the cells that lost it that day, and for each run of them the cells before it that would touch it,
+        over the cells passed."""
+        return np.minimum(1.0, (self.lost[days] + self.runs[days] * cells) / self.visited[days])
+
+
+def _clear_level(ratio, zenith):
+    """The day's clear level of a reading: the 90th percentile of the beam over the clear-sky beam with the zenith
+    angle below CLEAR_LEVEL_ZENITH; 0 with fewer than 30 such minutes."""
+    usable = np.isfinite(ratio) & (zenith < CLEAR_LEVEL_ZENITH)
+    return float(np.percentile(ratio[usable], 90)) if usable.sum() >= 30 else 0.0
 
 
 def _dips(ratio, times):
@@ -134,17 +163,36 @@ def _dips(ratio, times):
         return (ratio < DROP * sides) & (sides >= BOTH_SIDES)
 
 
-def _obstacle(cells, entries, lost, day_of, share):
+def _obstacle(cells, entries, lost, day_of, clouds):
+    """The obstacle of touching cells, or None. An obstacle may stand for a while only: the sunny days the sun
+    passed the cells are cut where GAP of them in a row did not lose the beam, and each stretch of days is judged
+    alone: the beam lost on at least DAYS of its days and SHARE of them, more than clouds explain."""
     mine = np.isin(entries[:, 0], cells)
-    passed = np.bincount(day_of[mine], minlength=len(share))
+    passed = np.bincount(day_of[mine])
     passed_days = np.flatnonzero(passed)
-    lost_days = np.unique(day_of[mine & lost])
-    if len(lost_days) < DAYS or len(lost_days) < SHARE * len(passed_days):
+    lost_on = np.isin(passed_days, day_of[mine & lost])
+    kept, chance = [], []
+    for stretch in _stretches(lost_on):
+        days, hit = passed_days[stretch], lost_on[stretch]
+        odds = clouds.chance(days, passed[days])
+        if hit.sum() >= DAYS and hit.sum() >= SHARE * len(days) and _tail(int(hit.sum()), odds) < CHANCE:
+            kept.append(stretch)
+            chance.append(odds.sum())
+    if not kept:
         return None
-    chance = 1.0 - (1.0 - share[passed_days]) ** passed[passed_days]
-    if _tail(len(lost_days), chance) >= CHANCE:
-        return None
-    return _Obstacle(cells, entries[mine & lost], len(lost_days), len(passed_days), float(chance.sum()))
+    stretch = np.concatenate(kept)
+    days = passed_days[stretch]
+    losses = entries[mine & lost & np.isin(day_of, days)]
+    return _Obstacle(cells, losses, int(lost_on[stretch].sum()), len(days), float(np.sum(chance)))
+
+
+def _stretches(lost_on):
+    """Positions of the stretches of days: runs that end where GAP days in a row did not lose the beam."""
+    hits = np.flatnonzero(lost_on)
+    if not len(hits):
+        return []
+    breaks = np.flatnonzero(np.diff(hits) > GAP) + 1
+    return [np.arange(hits[s[0]], hits[s[-1]] + 1) for s in np.split(np.arange(len(hits)), breaks)]
 
 
 class _Obstacle:

@@ -18,6 +18,13 @@ from .shading import ShadingRule
 from .solar_days import SolarDays
 
 
+# Causes of an event that several tests see at once (the tracker losing the sun fails the direct's limits, the
+# comparison of the global with the sum and the tracker test together), or that passing clouds hide for a while:
+# its episodes at most CHAIN_GAP minutes apart are one finding.
+CHAINED = ("tracker", "outage", "dome", "pyrgeometer")
+CHAIN_GAP = 60
+
+
 class Survey:
     def __init__(self, settings=None):
         self.settings = settings
@@ -43,8 +50,8 @@ class Survey:
             self._add_day(day, minutes)
         patterns = [p for rule in self._day_rules for p in rule.patterns()]
         measured = self._outages.measured
-        findings, offsets, explained = [], {}, {id(p): [] for p in patterns}
         shift = longitude_shift(self.settings)
+        offsets, explained, chains = {}, {id(p): [] for p in patterns}, []
         for episode in join(self._episodes):
             cause, second, pattern = causes_of(episode, measured, patterns)
             if cause.name == "night-offset":
@@ -53,9 +60,27 @@ class Survey:
             elif pattern is not None:
                 explained[id(pattern)].append(episode)
             else:
-                findings.append(of_episodes([episode], cause.name, cause.evidence, second and second.name))
-        for (quantity, _), episodes in offsets.items():
-            findings.append(of_episodes(episodes, "night-offset", night_offsets_evidence(quantity, episodes, shift)))
+                chains.append(([episode], cause, second))
+        findings = [of_episodes(episodes, "night-offset", night_offsets_evidence(quantity, episodes, shift))
+                    for (quantity, _), episodes in offsets.items()]
+        findings += [of_episodes(episodes, cause.name, cause.evidence, second and second.name)
+                     for episodes, cause, second in _chained(chains)]
         findings += [of_pattern(p, explained[id(p)]) for p in patterns]
         findings += [of_outage(o) for o in self._outages.outages()]
         return ranked(findings)
+
+
+def _chained(singles):
+    """The episodes of one event as one finding: episodes whose cause is one of CHAINED, overlapping or at most
+    CHAIN_GAP minutes apart, joined; the evidence and second cause of the longest kept."""
+    chains = []
+    for episodes, cause, second in sorted(singles, key=lambda s: s[0][0].first):
+        held = next((c for c in reversed(chains) if c[1].name == cause.name and cause.name in CHAINED
+                     and episodes[0].first <= max(e.last for e in c[0]) + CHAIN_GAP), None)
+        if held is None:
+            chains.append((list(episodes), cause, second))
+            continue
+        held[0].extend(episodes)
+        if episodes[0].minutes > max(e.minutes for e in held[0][:-1]):
+            chains[chains.index(held)] = (held[0], cause, second)
+    return chains

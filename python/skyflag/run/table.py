@@ -71,11 +71,12 @@ class RecordTable:
 
 class RunRecords:
     """The records of several files, each record (Date and Time) once: a record written to more than one file is
-    kept from a long file when there is one, since the long layout also carries the limits of the tests. Records
-    whose date or time cannot be read, or whose date names no calendar day, are left out."""
+    kept from a long file when there is one, since the long layout also carries the limits of the tests (with
+    long_first False, from a short one: a reader that needs no limit reads a third of the bytes). Records whose date
+    or time cannot be read, or whose date names no calendar day, are left out."""
 
-    def __init__(self, record_files):
-        self._files = sorted(record_files, key=lambda f: f.variant != "long")
+    def __init__(self, record_files, long_first=True):
+        self._files = sorted(record_files, key=lambda f: (f.variant == "long") != long_first)
         spans = DaySpans.joined([f.days for f in self._files])
         file_numbers = np.repeat(np.arange(len(self._files)), [len(f.days.dates) for f in self._files])
         calendar_day = _names_a_day(spans.dates)
@@ -113,7 +114,7 @@ class RunRecords:
         read.load(["Time"], progress)
         moments = dates * 10000 + read["Time"]
         _, chosen = np.unique(moments, return_index=True)  # in time order
-        in_its_file = len(np.unique(np.stack((file_numbers, moments)), axis=1)[0])
+        in_its_file = len(np.unique(moments.astype(np.int64) * len(self._files) + file_numbers))
         return RecordTable(self._files, file_numbers[chosen], rows[chosen],
                            {"Date": dates[chosen], "Time": read["Time"][chosen]}, left_out=self.left_out,
                            repeated=len(rows) - in_its_file)

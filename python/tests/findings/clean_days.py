@@ -4,8 +4,9 @@ overcast cloud, for the findings' tests to inject faults into.
 
 The sun's zenith angle and earth-sun distance are the engine's (a skyflag.qc call on the minutes); the clear sky is
 a direct-normal beam 1367 / AU^2 * 0.7^(AM^0.678) through the air mass AM, a diffuse a little above the Rayleigh
-limit the diffuse test holds it to, and the global their sum. A cloud hides the beam and leaves a diffuse of 35 % of
-the clear global. Night values are a few tenths of W/m2 around zero. The air is 5 K warmer in the afternoon than at
+limit the diffuse test holds it to, and the global their sum, each instrument's gain wandering by half a percent from
+day to day and 0.3 % from minute to minute. A cloud hides the beam and leaves a diffuse of 35 % of the clear
+global. Night values are a few tenths of W/m2 around zero. The air is 5 K warmer in the afternoon than at
 dawn around a mean that follows the season, the humidity 20 % lower."""
 
 import numpy as np
@@ -57,6 +58,9 @@ def clean_days(settings, first, days, skies="clear", seed=1):
     diffuse = np.where(cloud, 0.35 * clear_global, diffuse)
     night = ~up
     noise = rng.normal(0.0, 0.3, size=(3, len(index))).clip(-1.0, 1.0)
+    # Each instrument's gain wanders by half a percent from day to day and reads 0.3 % apart from minute to
+    # minute.
+    gains = rng.normal(1.0, 0.005, size=(3, days + 2))[:, day + 1] * rng.normal(1.0, 0.003, size=(3, len(index)))
     day_of_year = index.dayofyear.to_numpy()
     solar_hours = (index.hour.to_numpy() + index.minute.to_numpy() / 60 + settings.xlong / 15.0) % 24
     daily = np.sin(2 * np.pi * (solar_hours - 9.0) / 24.0)
@@ -64,9 +68,9 @@ def clean_days(settings, first, days, skies="clear", seed=1):
     air = 10.0 + 15.0 * season + 2.5 * daily
     emissivity = np.where(cloud, 0.95, 0.75)
     frame = pd.DataFrame({
-        "GSW": np.where(night, noise[0], beam * u + diffuse),
-        "DIF": np.where(night, noise[1], diffuse),
-        "DIR": np.where(night, noise[2], beam),  # direct normal: the generic settings' dirflg 0
+        "GSW": np.where(night, noise[0], (beam * u + diffuse) * gains[0]),
+        "DIF": np.where(night, noise[1], diffuse * gains[1]),
+        "DIR": np.where(night, noise[2], beam * gains[2]),  # direct normal: the generic settings' dirflg 0
         "LWdn": emissivity * SIGMA * (air + 273.15) ** 4,
         "LWup": 0.98 * SIGMA * (air + 273.15 + 2.0 * u) ** 4,
         "Ta": air,
@@ -95,3 +99,23 @@ def _clouds(rng, fraction, mean_length):
         minute += length
         cloudy = not cloudy
     return covered
+
+
+def write_workdir(folder, settings, frame):
+    """A working directory for skyflag holding the frame as its one data file (data/station.dat: a title line, then
+    year, month, day, hour, minute in UTC and the 13 quantities, -9999 where missing) and the settings."""
+    import pathlib
+    folder = pathlib.Path(folder)
+    (folder / "data").mkdir(parents=True, exist_ok=True)
+    settings.replace(path="data/").write(folder / "skyflag.cnf")
+    (folder / "skyflag.dir").write_text("station.dat\n")
+    names = [name for name, _, _ in skyflag.QUANTITIES]
+    values = np.column_stack([frame[n].to_numpy() if n in frame else np.full(len(frame), np.nan) for n in names])
+    values = np.where(np.isfinite(values), values, -9999.0)
+    index = frame.index
+    stamps = np.column_stack([index.year, index.month, index.day, index.hour, index.minute])
+    lines = [" ".join(f"{v:d}" for v in stamp) + " " + " ".join(f"{v:.3f}" for v in row)
+             for stamp, row in zip(stamps.tolist(), values.tolist())]
+    (folder / "data" / "station.dat").write_text("year month day hour minute " + " ".join(names) + "\n"
+                                                 + "\n".join(lines) + "\n")
+    return folder
