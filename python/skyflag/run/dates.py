@@ -1,8 +1,7 @@
-"""Dates of the records: yyyymmdd numbers and the calendar days they name."""
+"""Dates of the records: yyyymmdd numbers and the calendar days they name. Only the standard library is imported
+at the top, so that a command can read its dates from its command line before it says which modules are missing."""
 
 import datetime
-
-import numpy as np
 
 
 def to_date(yyyymmdd):
@@ -27,6 +26,7 @@ def day_label(yyyymmdd):
 def clock_minutes(dates, times):
     """Minutes since 1970-01-01 00:00 of yyyymmdd dates and hhmm times on the clock the records are kept in: less
     the run's record clock offset, universal time."""
+    import numpy as np
     days, which = np.unique(np.asarray(dates).astype(np.int64), return_inverse=True)
     first_minutes = np.array([f"{d // 10000:04d}-{d // 100 % 100:02d}-{d % 100:02d}" for d in days],
                              dtype="datetime64[D]").astype(np.int64) * 1440
