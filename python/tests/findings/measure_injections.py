@@ -2,11 +2,13 @@
 """Measures what the rules of the causes find and miss: faults injected into clean made-up windows of 60 days
 (clean_days.py; each day clear, broken or overcast at random, at a random season) and the findings compared with
 what was injected. Prints a Markdown table: per fault, the share of injections found with their cause, those found
-with another cause, and the findings outside the injected spans; then the findings of the same windows untouched.
+with another cause (and which), and the findings outside the injected spans; then the findings of the same windows
+untouched.
 
 Usage: measure_injections.py [TRIALS [LATITUDE LONGITUDE]]   (PYTHONPATH: the build's python folder)"""
 
 import sys
+from collections import Counter
 from pathlib import Path
 
 import numpy as np
@@ -75,7 +77,7 @@ def minutes(row):
 
 
 def measure(trials, settings):
-    results = {name: {"injected": 0, "found": 0, "other": 0, "outside": 0} for name in FAULTS}
+    results = {name: {"injected": 0, "found": 0, "other": Counter(), "outside": 0} for name in FAULTS}
     untouched = 0
     for trial in range(trials):
         _, clean = window(settings, trial)
@@ -91,7 +93,8 @@ def measure(trials, settings):
                 hits = [c for first, last, c in rows if first <= high and last >= low]
                 count["injected"] += 1
                 count["found"] += cause in hits
-                count["other"] += bool(hits) and cause not in hits
+                if hits and cause not in hits:
+                    count["other"][hits[0]] += 1
             count["outside"] += sum(1 for first, last, _ in rows
                                     if not any(first <= high and last >= low for low, high in spans))
     return results, untouched
@@ -108,8 +111,10 @@ def main(arguments):
     print("|---|---:|---:|---:|")
     for name, count in results.items():
         share = 100.0 * count["found"] / count["injected"]
-        other = 100.0 * count["other"] / count["injected"]
-        print(f"| {name} | {share:.0f} % of {count['injected']} | {other:.0f} % | {count['outside'] / trials:.2f} |")
+        other = 100.0 * sum(count["other"].values()) / count["injected"]
+        causes = ", ".join(f"{c} {n}" for c, n in count["other"].most_common())
+        other_text = f"{other:.0f} % ({causes})" if causes else f"{other:.0f} %"
+        print(f"| {name} | {share:.0f} % of {count['injected']} | {other_text} | {count['outside'] / trials:.2f} |")
     print(f"\nThe same windows untouched: {untouched} findings in {trials * WINDOW} days.")
 
 
