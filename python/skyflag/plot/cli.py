@@ -74,8 +74,8 @@ def _arguments(argv):
                              "the stations with several DIRs (default: plots)")
     parser.add_argument("--days", type=_days, default=DaySelection("default"), metavar="all|flagged|none|DATES",
                         help="the days drawn in full: all, the days with flagged records, none, or dates yyyymmdd "
-                             "and ranges yyyymmdd-yyyymmdd separated by commas (default: the days with flagged "
-                             "records, at most the 31 with the most)")
+                             "and ranges yyyymmdd-yyyymmdd separated by commas (default: the days of the top "
+                             "findings, then those with the most flagged records, at most 31)")
     parser.add_argument("--time", choices=("solar", "utc"), default="solar",
                         help="time axis of the whole report, and with it its days (carpets, month pages, daily flag "
                              "rates, day pages and --days): solar, the local mean solar time of the site (UTC + "

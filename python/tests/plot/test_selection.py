@@ -69,3 +69,6 @@ def test_with_findings_the_default_draws_the_days_of_the_top_findings_not_the_mo
     assert chosen.dates == (20160120, 20160125)
     assert "Full plots of the days of the top 3 of 4 findings: 2 days (by default at most" in chosen.note
     assert len(choose_days(DaySelection("flagged"), run, top).dates) == 12  # the other choices stay as they were
+    every = choose_days(DaySelection("default"), run, ([20160125], 1, 1))  # few findings: the most flagged fill in
+    assert every.dates == tuple(sorted({20160125, 20160120, *range(20160101, 20160111)}))
+    assert "1 day, and 11 days with the most flagged records besides" in every.note
