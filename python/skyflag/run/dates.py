@@ -1,5 +1,5 @@
 """Dates of the records: yyyymmdd numbers and the calendar days they name. Only the standard library is imported
-at the top, so that a command can read its dates from its command line before it says which modules are missing."""
+here: the commands parse their --days with it before they check that NumPy is there."""
 
 import datetime
 
