@@ -4,6 +4,7 @@ minutes taken from the raw files by a fixed rule are found unchanged in the conv
 The files are read from ../shared/realdata beside the source tree (or SKYFLAG_REALDATA); where they are absent the
 suite is skipped. Nothing of them is copied into the project: every expected value is read from them at run time."""
 
+import re
 import sys
 from pathlib import Path
 
@@ -101,3 +102,25 @@ def test_findings_rank_the_daytime_faults_above_the_night_offsets(run):
                      & table["codes"].str.contains(code)]
         assert len(rows), f"no finding of {test} on {day}"
         assert rows.index[0] < offsets.min() and rows["sun"].iloc[0] == "day" and rows["severity"].iloc[0] == 5
+
+
+def test_report_opens_with_the_findings_and_draws_their_days(run):
+    """Qiqihar 2024: the report's index opens with the findings, rows among the open ones leading to the day pages
+    of 8 and 10 May with the episode marked, those days drawn (the days of the top findings), the night offsets
+    after them; every page says which days it counts."""
+    _ran(run)
+    if run.station.name != "qiqihar":
+        return
+    import skyflag.plot.cli
+    report = run.workdir / "plots"
+    assert skyflag.plot.cli.main(["--quiet", str(run.workdir)]) in (0, None)
+    index = (report / "index.html").read_text()
+    assert index.index("<h2>Findings") < index.index("Night offsets") < index.index("<h2>Overview")
+    opened = index[index.index("<h2>Findings"):index.index("<details")]
+    for day in ("20240508", "20240510"):
+        rank = re.search(rf'href="day-{day}\.html#(finding-\d+)"', opened)
+        assert rank, f"no open row of the findings leads to {day}"
+        page = (report / f"day-{day}.html").read_text()
+        assert f'id="{rank.group(1)}"' in page and "Flags:" in page
+    for page in (report / "index.html", report / "month-202405.html", report / "day-20240508.html"):
+        assert "A day runs from midnight to midnight of local mean solar time" in page.read_text()

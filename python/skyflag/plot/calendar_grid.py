@@ -30,7 +30,10 @@ class CalendarGrid:
     def locate(self, dates, times, axis):
         """(row, column) of the records with these Date (yyyymmdd) and Time (hhmm) values on the TimeAxis; the row
         is -1 where the record has no calendar day or time of day, or its day lies outside the grid."""
-        days, minutes = axis.place(dates, times, self.step)
+        return self.cells(*axis.place(dates, times, self.step))
+
+    def cells(self, days, minutes):
+        """(row, column) of the records on these days (yyyymmdd) and minutes of a time axis, as locate."""
         unique, which = np.unique(np.nan_to_num(days, nan=0), return_inverse=True)
         ordinals = np.array([to_date(d).toordinal() if to_date(d) else -1 for d in unique], dtype=np.int64)[which]
         rows = ordinals - self.first_day.toordinal()

@@ -74,12 +74,13 @@ def _arguments(argv):
                              "the stations with several DIRs (default: plots)")
     parser.add_argument("--days", type=_days, default=DaySelection("default"), metavar="all|flagged|none|DATES",
                         help="the days drawn in full: all, the days with flagged records, none, or dates yyyymmdd "
-                             "and ranges yyyymmdd-yyyymmdd separated by commas (default: the days with flagged "
-                             "records, at most the 31 with the most)")
+                             "and ranges yyyymmdd-yyyymmdd separated by commas (default: the days of the top "
+                             "findings, then those with the most flagged records, at most 31)")
     parser.add_argument("--time", choices=("solar", "utc"), default="solar",
-                        help="time axis of the carpets and the month pages: solar, the local mean solar time of the "
-                             "site (UTC + longitude / 15 h, from the run's echo log SkyFlag.cnfread), with the Time "
-                             "column's hours beside it; utc, the Time column as written (default: solar)")
+                        help="time axis of the whole report, and with it its days (carpets, month pages, daily flag "
+                             "rates, day pages and --days): solar, the local mean solar time of the site (UTC + "
+                             "longitude / 15 h, from the run's echo log SkyFlag.cnfread), with the Time column's "
+                             "hours beside it; utc, the Time column as written (default: solar)")
     parser.add_argument("--index-only", action="store_true",
                         help="write only the index of the stations given as DIRs, linking to their reports")
     parser.add_argument("-j", "--jobs", type=_jobs, metavar="N",
@@ -150,12 +151,12 @@ def _main(argv):
 
 def _time_axis(settings, choice):
     """The TimeAxis asked for; UTC (the Time column) when the site's longitude is unknown, saying so."""
-    from .time_axis import solar_axis, utc_axis
+    from .time_axis import solar_axis, utc_axis, zone_hours
     times_are_utc = settings is None or settings.number("ip5", 1) == 1
     column = "UTC" if times_are_utc else "local standard time"
     longitude = settings.number("xlong") if settings else None
     if choice == "utc":
-        return utc_axis(column)
+        return utc_axis(column, zone_hours(longitude) if longitude is not None and not times_are_utc else 0.0)
     if longitude is None:
         COMMAND.say("no longitude (xlong) in an echo log SkyFlag.cnfread beside the outputs: the time axis is the "
                     "Time column's")
@@ -194,11 +195,15 @@ def _report(paths, folder, place, whole_run, arguments, workers, bars):
         return UNREADABLE
     if not outputs.records and not any(len(s) for s in outputs.summaries):
         return _fail(f"no records to plot in {', '.join(paths)}", NOTHING_TO_PLOT)
+    from .run_findings import Findings
+    findings = Findings(place if whole_run else outputs.record_paths, workers) if outputs.records else None
     try:
         index, run, failures = draw_report(outputs, folder, os.path.basename(where), arguments.days,
-                                           _time_axis(settings, arguments.time), workers, bars, left_out)
+                                           _time_axis(settings, arguments.time), workers, bars, left_out, findings)
     except (OSError, UnevenLines) as error:
         return _fail(_reason(error), UNREADABLE)
+    if run and run.findings is None:
+        COMMAND.say(f"no findings in the report: {run.findings_missing}")
     for date in run.chosen.unknown if run else ():
         COMMAND.say(f"no records on {date}, asked for with --days")
     for task, error in failures:

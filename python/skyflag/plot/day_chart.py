@@ -10,33 +10,34 @@ import numpy as np
 from matplotlib.colors import to_hex
 
 from .drawing import LIMIT_STYLES
-from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, worst_categories
+from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, flag_explanations, flags_set, worst_categories
+from .palette import QUANTITY_COLOURS, TEMPERATURE_COLOURS
 
 DYGRAPHS = "/usr/share/javascript/dygraphs"  # Debian's libjs-dygraphs
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets")
 SCRIPTS = ("dygraph.min.js", "day-chart.js")  # in the order a day page loads them, after its data script
 STYLE = "dygraph.min.css"
 
-# (title, label, colour, axis, shown at first)
+# (title, label, axis, shown at first)
 QUANTITIES = (
-    ("GSW", "GSW global shortwave", "#000000", "y", True),
-    ("DIF", "DIF diffuse shortwave", "#1f77b4", "y", True),
-    ("DIR", "DIR direct shortwave (horizontal)", "#d62728", "y", True),
-    ("BESW", "BESW best estimate", "#9467bd", "y", False),
-    ("ClrSW", "ClrSW clear sky", "#7f7f7f", "y", False),
-    ("SWup", "SWup upwelling shortwave", "#8c564b", "y", True),
-    ("LWdn", "LWdn downwelling longwave", "#17becf", "y", True),
-    ("LWup", "LWup upwelling longwave", "#e377c2", "y", True),
+    ("GSW", "GSW global shortwave", "y", True),
+    ("DIF", "DIF diffuse shortwave", "y", True),
+    ("DIR", "DIR direct shortwave (horizontal)", "y", True),
+    ("BESW", "BESW best estimate", "y", False),
+    ("ClrSW", "ClrSW clear sky", "y", False),
+    ("SWup", "SWup upwelling shortwave", "y", True),
+    ("LWdn", "LWdn downwelling longwave", "y", True),
+    ("LWup", "LWup upwelling longwave", "y", True),
 )
 TEMPERATURES = (
-    ("Ta", "Ta air (K)", "#2ca02c", "y2", False),
-    ("AvgLWT", "AvgLWT mean pyrgeometer (K)", "#555555", "y2", False),
-    ("LWdTc", "LWdTc case, downward (K)", "#1f77b4", "y2", False),
-    ("LWdTd", "LWdTd dome, downward (K)", "#6baed6", "y2", False),
-    ("LWuTc", "LWuTc case, upward (K)", "#d62728", "y2", False),
-    ("LWuTd", "LWuTd dome, upward (K)", "#fc9272", "y2", False),
-    ("RH", "RH relative humidity (% or fraction)", "#bcbd22", "y2", False),
-    ("Prs", "Prs pressure (hPa or kPa)", "#8c6d31", "y2", False),
+    ("Ta", "Ta air (K)", "y2", False),
+    ("AvgLWT", "AvgLWT mean pyrgeometer (K)", "y2", False),
+    ("LWdTc", "LWdTc case, downward (K)", "y2", False),
+    ("LWdTd", "LWdTd dome, downward (K)", "y2", False),
+    ("LWuTc", "LWuTc case, upward (K)", "y2", False),
+    ("LWuTd", "LWuTd dome, upward (K)", "y2", False),
+    ("RH", "RH relative humidity (% or fraction)", "y2", False),
+    ("Prs", "Prs pressure (hPa or kPa)", "y2", False),
 )
 # Limits in W/m² of the long records, by level: physically possible, extremely rare, configurable.
 LIMITS = {
@@ -49,6 +50,8 @@ LIMITS = {
           "CLWupmax", "CLdnTmin", "CLdnTmax", "CLupTmin", "CLupTmax", "Lup-Clim", "Lup+Clim"),
 }
 LEVEL_NAMES = {"P": "physically possible", "E": "extremely rare", "C": "configurable"}
+COLOURS = {**QUANTITY_COLOURS, **TEMPERATURE_COLOURS,
+           **{title: to_hex(LIMIT_STYLES[level]["color"]) for level, titles in LIMITS.items() for title in titles}}
 
 
 def data_script(date):
@@ -85,19 +88,18 @@ def _nights(hours, zenith, half_step):
     return [[float(hours[s] - half_step), float(hours[e] + half_step)] for s, e in zip(starts, ends)]
 
 
-def day_data(table, date, axis):
-    """What the chart of a day draws (a dict for the data script): table holds the day's records, in time order."""
-    hours = table.hours()
+def day_data(table, hours, date, axis, episodes=()):
+    """What the chart of a day draws (a dict for the data script): table holds the day's records, in time order,
+    hours their time of day on the TimeAxis axis; episodes: [from, to, label] hours of the findings shaded."""
     series, columns, groups = [], [hours], []
     for group, entries in (("Quantities (W/m²)", QUANTITIES), ("Temperatures and others (right axis)", TEMPERATURES),
                            *((f"Limits, {LEVEL_NAMES[level]} (W/m², dashed)",
-                              [(t, t, to_hex(LIMIT_STYLES[level]["color"]), "y", False) for t in titles])
-                             for level, titles in LIMITS.items())):
+                              [(t, t, "y", False) for t in titles]) for level, titles in LIMITS.items())):
         members = []
-        for title, label, colour, side, shown in entries:
+        for title, label, side, shown in entries:
             if table.has_values(title):
                 members.append(len(series))
-                series.append(dict(name=title, label=label, colour=colour, axis=side, visible=shown,
+                series.append(dict(name=title, label=label, colour=COLOURS[title], axis=side, visible=shown,
                                    limit=group.startswith("Limits")))
                 columns.append(table[title])
         if members:
@@ -105,15 +107,17 @@ def day_data(table, date, axis):
     worst = worst_categories(table)
     flagged = np.flatnonzero(worst > Worst.PASSED)
     step = float(np.median(np.diff(np.round(hours * 60)))) if len(hours) > 1 else 1.0
-    return dict(date=str(date), timeName=axis.column_name, solarShift=axis.shift if axis.shifted else None,
-                step=step, series=series, groups=groups, rows=_number_lists(columns),
-                flags=[[float(hours[i]), int(worst[i])] for i in flagged],
-                night=_nights(hours, table["Z"], step / 120),
+    return dict(date=str(date), timeName=axis.name, columnName=axis.column_name,
+                columnShift=-axis.minute_shift() / 60 if axis.shifted else None, step=step, series=series,
+                groups=groups, rows=_number_lists(columns), tests=flag_explanations(),
+                flags=[[float(hours[i]), int(worst[i]), int(i), failed]
+                       for i, failed in zip(flagged, flags_set(table, flagged))],
+                night=_nights(hours, table["Z"], step / 120), episodes=[list(e) for e in episodes],
                 categories=[dict(name=n, colour=c) for n, c in zip(CATEGORY_NAMES, CATEGORY_COLOURS)])
 
 
-def write_day_data(table, date, axis, path):
+def write_day_data(table, hours, date, axis, path, episodes=()):
     with open(path, "w", encoding="utf-8") as stream:
         # json.dumps encodes in C at once; json.dump, chunk by chunk, in Python at many times the cost
-        text = json.dumps(day_data(table, date, axis), separators=(",", ":"), allow_nan=False)
+        text = json.dumps(day_data(table, hours, date, axis, episodes), separators=(",", ":"), allow_nan=False)
         stream.write(f"window.SKYFLAG_DAY = {text};\n")

@@ -6,7 +6,7 @@ from matplotlib.figure import Figure
 from matplotlib.ticker import FuncFormatter, MultipleLocator
 from matplotlib.transforms import Bbox, blended_transform_factory
 
-from .flags import NOT_TESTED, PASSED, describe
+from .flags import CATEGORY_COLOURS, NOT_TESTED, PASSED, code_category, describe
 
 DPI = 100
 LEGEND_FONT_SIZE = 8
@@ -19,10 +19,6 @@ LIMIT_STYLES = {
 }
 LIMIT_NAMES = {"P": "physically possible", "E": "extremely rare", "C": "configurable"}
 
-CODE_COLOURS = {
-    1: "tab:cyan", 2: "gold", 3: "tab:orange", 4: "darkorange", 5: "tab:red", 6: "darkred",
-    8: "tab:pink", 9: "saddlebrown",
-}
 FLAG_MARKERS = ("o", "s", "^", "D", "v")
 
 
@@ -118,8 +114,24 @@ def shade_night(axes, x, zenith):
         label = None
 
 
+EPISODE_STYLE = dict(facecolor="none", edgecolor="0.25", hatch="///", linewidth=0.8, zorder=0.5)
+
+
+def shade_episodes(axes, episodes, label=True):
+    """The episodes of findings ([from, to, label, row] hours) hatched over the whole height, each with its rank
+    over the axes, a row of labels below the other; label: one entry in the legend (of one panel of a figure)."""
+    edge = blended_transform_factory(axes.transData, axes.transAxes)
+    for start, end, text, row in episodes:
+        axes.axvspan(start, end, label="finding's episode (#rank)" if label else None, **EPISODE_STYLE)
+        axes.text(start, 0.98 - 0.07 * row, text.split()[0], transform=edge, fontsize=8, va="top", ha="left",
+                  color="0.15", clip_on=True,
+                  bbox=dict(facecolor="white", edgecolor="none", alpha=0.8, pad=0.6))
+        label = False
+
+
 def mark_flags(axes, x, flagged):
-    """Markers on the values whose flags carry a failure code, one colour per code and one shape per flag.
+    """Markers on the values whose flags carry a failure code, in the colour of the code's category (as on the
+    carpets and the charts) and one shape per flag.
     flagged: (flag title, flags, values) triples. A value removed by the flag filter is marked on the lower edge."""
     edge = blended_transform_factory(axes.transData, axes.transAxes)
     for marker, (title, flags, y) in zip(FLAG_MARKERS, flagged):
@@ -127,7 +139,7 @@ def mark_flags(axes, x, flagged):
             if code in (NOT_TESTED, PASSED):
                 continue
             hit = flags == code
-            colour = CODE_COLOURS.get(code, "black")
+            colour = CATEGORY_COLOURS[code_category(title, code)]
             present = hit & np.isfinite(y)
             if present.any():
                 axes.scatter(x[present], y[present], s=22, marker=marker, color=colour, edgecolor="black",

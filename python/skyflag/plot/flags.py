@@ -57,3 +57,33 @@ def worst_categories(table):
 
 
 FLAG_SUBJECTS = {title: _FLAGS[title]["test"] for title in TEST_FLAGS}
+
+
+def code_category(flag, code):
+    """The category of a failing code of a test flag."""
+    return CODE_CATEGORIES[flag].get(code, Worst.CONFIGURABLE)
+
+
+def flag_explanations():
+    """What the report says of each test flag, from the engine's table of flags: its test and, per failing code,
+    its meaning, its category and the record column of the limit it crossed ("" without one), e.g.
+    {"flag": "qc3", "test": "DIR limits, tracker", "codes": {"5": ["below physically possible min", 5, "PDirmin"]}}.
+    """
+    return [dict(flag=title, test=FLAG_SUBJECTS[title],
+                 codes={str(code): [words, code_category(title, code), limit]
+                        for code, _, words, _, limit in _FLAGS[title]["codes"] if code > PASSED})
+            for title in TEST_FLAGS]
+
+
+def flags_set(table, records):
+    """Per record (positions in table): [[test index, code, value of the crossed limit or None], ...] of each test
+    flag set to a failure, the limit's value from the record where it holds one (long records)."""
+    limits = {title: {code: limit for code, _, _, _, limit in _FLAGS[title]["codes"]} for title in TEST_FLAGS}
+    found = [[] for _ in records]
+    for index, flag in enumerate(TEST_FLAGS):
+        codes = np.nan_to_num(table[flag][records], nan=NOT_TESTED).astype(int)
+        for at in np.flatnonzero(codes > PASSED):
+            limit = limits[flag].get(codes[at], "")
+            value = table[limit][records[at]] if limit else np.nan
+            found[at].append([index, int(codes[at]), float(value) if np.isfinite(value) else None])
+    return found

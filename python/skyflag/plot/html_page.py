@@ -3,6 +3,8 @@
 import html
 from urllib.parse import quote
 
+from .flags import CATEGORY_COLOURS, CATEGORY_NAMES
+
 STYLE = """
 body { font-family: sans-serif; margin: 1.5em; color: #222; }
 nav { margin: 0.4em 0 1em; } nav a { margin-right: 1.2em; }
@@ -30,7 +32,10 @@ table.rates caption { text-align: left; font-size: 13px; padding: 2px 0; }
 span.keyitem { white-space: nowrap; }
 .chart { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
 #day-chart { flex: 1 1 30em; min-width: 0; height: 460px; }
-#day-chart-values { flex: 0 0 17em; font-size: 12px; }
+.chart-side { flex: 0 0 17em; font-size: 12px; }
+#day-chart-flags ul { list-style: none; padding: 0; margin: 0.3em 0; }
+#day-chart-flags li { margin-bottom: 0.3em; }
+#day-chart-flags .key { margin-left: 0; }
 #day-chart-series { display: flex; flex-wrap: wrap; gap: 0.5em; font-size: 12px; margin-bottom: 1em; }
 #day-chart-series fieldset { border: 1px solid #ddd; }
 #day-chart-series label { display: inline-block; margin-right: 0.9em; white-space: nowrap; }
@@ -38,6 +43,12 @@ span.keyitem { white-space: nowrap; }
           vertical-align: middle; }
 .swatch.dashed { border-top-style: dashed; }
 span.key { display: inline-block; width: 1em; height: 1em; vertical-align: middle; margin: 0 0.2em 0 0.8em; }
+p.flagkey { font-size: 0.92em; }
+table.findings th, table.findings td { text-align: left; vertical-align: top; max-width: 30em; }
+table.findings td.when { white-space: nowrap; }
+table.findings td.words { min-width: 14em; }
+ul.findings li { margin-bottom: 0.4em; max-width: 70em; }
+li:target, tr:target { background: #fff3b0; }
 """
 
 
@@ -61,6 +72,13 @@ def figure(file_name, caption, fit=True):
     """A picture with its caption, opening in full size when clicked."""
     return (f'<figure><figcaption>{escape(caption)}</figcaption><a href="{href(file_name)}">'
             f'<img{" class=fit" if fit else ""} src="{href(file_name)}" alt="{escape(caption)}"></a></figure>')
+
+
+def flag_key(what):
+    """The colours of the flag categories, from the least to the most severe; what: where they are used."""
+    items = "".join(f'<span class="keyitem"><span class="key" style="background:{colour}"></span>{escape(name)}'
+                    "</span>" for name, colour in zip(CATEGORY_NAMES, CATEGORY_COLOURS))
+    return f'<p class="flagkey">{escape(what)}:{items}</p>'
 
 
 def nav(links):

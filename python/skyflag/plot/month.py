@@ -17,6 +17,7 @@ from .carpets import rgba_bytes
 from ..run.dates import to_number
 from .drawing import DPI, clear_drawn, kept_figure, line, new_figure, save
 from .flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst
+from .palette import QUANTITY_COLOURS
 
 PANEL_WIDTH, PANEL_HEIGHT = 146, 112  # pixels of one day's axes
 GAP_X, GAP_Y = 12, 30  # pixels between panels; the gap above a panel holds its title
@@ -24,8 +25,9 @@ LEFT, RIGHT, TOP, BOTTOM = 48, 12, 120, 44
 STRIP = 0.13  # share of a panel's height under zero taken by the flag strip
 DRAWN_COLOUR = "#1f5fbf"  # frame and title of a day whose full plots are drawn
 HOUR_TICKS = (0, 6, 12, 18, 24)
-CURVES = (("GSW", "GSW global", "black", 1.0), ("DIR + DIF", "DIR + DIF sum", "tab:green", 0.8),
-          ("LWdn", "LWdn downwelling longwave", "tab:blue", 0.8))
+CURVES = (("GSW", "GSW global", QUANTITY_COLOURS["GSW"], 1.0),
+          ("DIR + DIF", "DIR + DIF sum", QUANTITY_COLOURS["DIR + DIF"], 0.8),
+          ("LWdn", "LWdn downwelling longwave", QUANTITY_COLOURS["LWdn"], 0.8))
 
 
 def file_stem(year, month):

@@ -9,7 +9,7 @@ import numpy as np
 
 from .calendar_grid import CalendarGrid, spanning, time_step
 from .carpets import QUANTITIES
-from .flags import CATEGORY_NAMES, TEST_FLAGS, Worst, worst_categories
+from .flags import CATEGORY_NAMES, TEST_FLAGS, worst_categories
 from .rates import DailyRates, daily_rates
 from .ratios import RatioSummary, ratio_summary
 
@@ -20,8 +20,7 @@ OVERVIEW_TITLES = ("Z", "GSW", "DIF", "DIR", "LWdn", "LWup", *TEST_FLAGS, "G/S m
 @dataclass
 class Overview:
     records: int
-    rates: DailyRates
-    flagged: np.ndarray  # per day of the rates: the records whose worst flag is a failure
+    rates: DailyRates  # on the days of the time axis
     category_counts: np.ndarray  # records per category of the worst flag
     grid: CalendarGrid  # of the carpets
     worst: np.ndarray  # days x columns: the category of the worst flag of the cell's record, -1 without a record
@@ -45,18 +44,17 @@ def gather(records, axis, progress=None):
     cells = {title: np.full(shape, np.nan, dtype=np.float32) for title, *_ in QUANTITIES}
     worst, zenith = np.full(shape, -1, dtype=np.int8), np.full(shape, np.nan, dtype=np.float32)
     counts, total = np.zeros(len(CATEGORY_NAMES), dtype=np.int64), 0
-    rates, flagged, ratios = [], [], None
+    rates, ratios = [], None
     for low, high in records.months():
         month = records.table(low, high, progress)
         month.load(OVERVIEW_TITLES)
         categories = worst_categories(month)
         total += len(month)
         counts += np.bincount(categories, minlength=len(CATEGORY_NAMES))
-        rates.append(daily_rates(month))
-        flagged.append(np.bincount(np.searchsorted(rates[-1].days, month["Date"]),
-                                   weights=categories > Worst.PASSED, minlength=len(rates[-1].days)))
+        days, minutes = axis.place(month["Date"], month["Time"], grid.step)
+        rates.append(daily_rates(month, days, categories))
         ratios = RatioSummary.joined([ratio_summary(month)] + ([ratios] if ratios else []))
-        rows, columns = grid.locate(month["Date"], month["Time"], axis)
+        rows, columns = grid.cells(days, minutes)
         placed = rows >= 0
         rows, columns = rows[placed], columns[placed]
         worst[rows, columns] = categories[placed]
@@ -65,6 +63,6 @@ def gather(records, axis, progress=None):
             values[rows, columns] = month[title][placed]
     used = np.flatnonzero((worst >= 0).any(axis=1))
     first, end = (int(used[0]), int(used[-1]) + 1) if len(used) else (0, 0)
-    return Overview(total, DailyRates.joined(rates), np.concatenate(flagged).astype(int), counts,
+    return Overview(total, DailyRates.joined(rates), counts,
                     grid.rows(first, end), worst[first:end], {t: v[first:end] for t, v in cells.items()},
                     zenith[first:end], ratios)

@@ -1,12 +1,13 @@
-"""Daily flag rates per test: for each day and each flag qc1 .. qc19, the share of the day's tested records (flag
-0 or above) whose flag reports a failure (above 0), shown as one block of coloured cells per month."""
+"""Daily flag rates per test: for each day of the report's time axis and each flag qc1 .. qc19, the share of the
+day's tested records (flag 0 or above) whose flag reports a failure (above 0), shown as one block of coloured cells
+per month."""
 
 import calendar
 from dataclasses import dataclass
 
 import numpy as np
 
-from .flags import FLAG_SUBJECTS, TEST_FLAGS
+from .flags import FLAG_SUBJECTS, TEST_FLAGS, Worst
 from .html_page import escape, href
 
 # Upper bounds of the colour classes r1 .. r4 (r0: no failure, r5: above the last bound).
@@ -19,26 +20,37 @@ class DailyRates:
     days: np.ndarray  # yyyymmdd of each day with records, ascending
     failed: np.ndarray  # days x tests: records whose flag reports a failure
     tested: np.ndarray  # days x tests: records whose flag is 0 or above
+    flagged: np.ndarray  # per day: the records whose worst flag is a failure
 
     def months(self):
         return sorted({(d // 10000, d // 100 % 100) for d in self.days.tolist()})
 
     @staticmethod
     def joined(parts):
-        """The rates of consecutive parts of a run, each holding whole days."""
-        return DailyRates(np.concatenate([p.days for p in parts]), np.vstack([p.failed for p in parts]),
-                          np.vstack([p.tested for p in parts]))
+        """The rates of consecutive parts of a run; a day in two parts (a day of the time axis whose records lie in
+        two months of the Time column) is counted once, with the records of both."""
+        days, which = np.unique(np.concatenate([p.days for p in parts]), return_inverse=True)
+
+        def summed(values):
+            return np.stack([np.bincount(which, weights=column, minlength=len(days)) for column in values.T], axis=1)
+        return DailyRates(days, summed(np.vstack([p.failed for p in parts])),
+                          summed(np.vstack([p.tested for p in parts])),
+                          summed(np.concatenate([p.flagged for p in parts])[:, np.newaxis])[:, 0])
 
 
-def daily_rates(table):
-    days, which = np.unique(table["Date"].astype(np.int64), return_inverse=True)
+def daily_rates(table, dates, worst):
+    """The rates of the records of table on their days dates (yyyymmdd of the time axis, NaN for a record that has
+    none), worst: the category of each record's worst flag."""
+    placed = np.isfinite(dates)
+    days, which = np.unique(dates[placed].astype(np.int64), return_inverse=True)
     failed = np.zeros((len(days), len(TEST_FLAGS)))
     tested = np.zeros_like(failed)
     for i, flag in enumerate(TEST_FLAGS):
-        codes = table[flag]
+        codes = table[flag][placed]
         failed[:, i] = np.bincount(which, weights=codes > 0, minlength=len(days))
         tested[:, i] = np.bincount(which, weights=codes >= 0, minlength=len(days))
-    return DailyRates(days, failed, tested)
+    flagged = np.bincount(which, weights=worst[placed] > Worst.PASSED, minlength=len(days))
+    return DailyRates(days, failed, tested, flagged)
 
 
 def _cell(flag, date, failed, tested):
@@ -67,12 +79,17 @@ def month_block(rates, year, month, month_page, day_pages):
     return f'<table class="rates"><caption>{caption}</caption><tr><th></th>{head}</tr>' + "".join(rows) + "</table>"
 
 
-def rates_section(rates, month_pages, day_pages):
-    """Every month's block, with the colour key. month_pages: (year, month) -> file name."""
+def rates_key(links):
+    """The colour key of the blocks, with how to read them; links: what their links open."""
     key = "".join(f'<span class="keyitem"><span class="key {kind}"></span>{escape(text)}</span>'
                   for kind, text in [*((f"r{i}", t) for i, t in enumerate(RATE_KEY)), ("na", "not tested")])
-    blocks = [month_block(rates, y, m, month_pages[(y, m)], day_pages) for y, m in rates.months()]
     return (f'<p class="note">Share of the day\'s tested records that each test flagged:{key}. Hover over a cell '
-            "for the counts, over a test for its subject; a month's name opens its page, an underlined day its "
-            'full plots.</p><div class="months">' + "".join(blocks) + "</div>")
+            f"for the counts, over a test for its subject; {links}.</p>")
+
+
+def rates_section(rates, month_pages, day_pages):
+    """Every month's block, with the colour key. month_pages: (year, month) -> file name."""
+    blocks = [month_block(rates, y, m, month_pages[(y, m)], day_pages) for y, m in rates.months()]
+    return (rates_key("a month's name opens its page, an underlined day its full plots") + '<div class="months">'
+            + "".join(blocks) + "</div>")
 

@@ -6,7 +6,7 @@ from dataclasses import dataclass
 import numpy as np
 
 from .drawing import new_figure, outside_legend, save
-from .flags import describe
+from .flags import CATEGORY_COLOURS, CODE_CATEGORIES, Worst, describe
 
 SIZE = (13.0, 10.0)  # inches
 
@@ -19,7 +19,11 @@ TESTED_BELOW = 93.0  # degrees of Z: no ratio test at or beyond
 # (Z from, Z to, G/S min, G/S max, DRmax).
 FIXED_BOUNDS = ((0.0, HIGH_SUN_LIMIT, 0.92, 1.08, 1.05), (HIGH_SUN_LIMIT, TESTED_BELOW, 0.85, 1.15, 1.10))
 
-FLAG_COLOURS = {-1: "0.65", 0: "tab:blue", 1: "tab:red", 2: "tab:orange"}
+# Points in the colours of the flag key of every page: a failure in its test's category (both codes of the ratio
+# tests are comparison tests, told apart by their marker and by the zenith angle), a pass in the key's green darkened
+# to show as points on white, an untested ratio grey.
+NOT_TESTED_COLOUR, PASSED_COLOUR = "0.65", "#7dba78"
+MARKERS = {2: "^"}  # code -> marker, else a dot
 BOUND_STYLE = dict(color="black", linewidth=1.2)
 
 
@@ -140,9 +144,17 @@ class PointPlaces:
             keys = self._places.get(code, np.zeros(0, np.int64))
             pixels = np.column_stack([keys >> 32, keys & 0xFFFFFFFF]) / PLACES_PER_PIXEL
             zenith, ratio = self._axes.transData.inverted().transform(pixels.reshape(-1, 2)).T
-            self._axes.scatter(zenith, ratio, s=9 if code <= 0 else 18, color=FLAG_COLOURS.get(code, "black"),
-                               linewidth=0, zorder=3 if code <= 0 else 4,
+            self._axes.scatter(zenith, ratio, s=9 if code <= 0 else 18, color=point_colour(flag_title, code),
+                               marker=MARKERS.get(code, "o"), linewidth=0, zorder=3 if code <= 0 else 4,
                                label=f"{describe(flag_title, code)} ({tally.codes[code]})")
+
+
+def point_colour(flag_title, code):
+    if code < 0:
+        return NOT_TESTED_COLOUR
+    if code == 0:
+        return PASSED_COLOUR
+    return CATEGORY_COLOURS[CODE_CATEGORIES[flag_title].get(code, Worst.CONFIGURABLE)]
 
 
 def _per_record_bounds(axes, points, titles, label):

@@ -9,7 +9,8 @@ import numpy as np
 
 from .carpets import FLAGS_FILE, QUANTITIES
 from .carpets import file_name as carpet_file
-from .html_page import escape, figure, link, write_page
+from .findings_section import findings_section
+from .html_page import escape, figure, flag_key, link, write_page
 from .navigation import INDEX, day_page, month_page
 from .rates import rates_section
 from ..summary import COUNTER_TITLES, FAILURE_COUNTERS, TESTED_COUNTERS
@@ -59,7 +60,9 @@ def _summary_section(summaries):
     if rows > OPEN_TABLE_ROWS:
         fired = f"<details><summary>The tests that flagged values, with the data files</summary>{fired}</details>"
         table = f"<details><summary>The table of all {rows} rows</summary>{table}</details>"
-    return ["<h2>Flag counts per data file (skyflag.asc)</h2>", fired,
+    return ["<h2>Flag counts per data file (skyflag.asc)</h2>",
+            '<p class="note">As the run counted them: a row per data file, dated by the file\'s records (the days '
+            "of the data files, not of the report's time axis).</p>", fired,
             figure(COUNTS_FILE, "Flag counts by data file and test"),
             "<p>Highlighted: tests that flagged values. Hover over a column title for its meaning.</p>", table]
 
@@ -89,16 +92,20 @@ def _left_out(left_out):
 def write_index(folder, station, run, summaries, sources, left_out=()):
     """run: the RunReport of the drawn report (None without records); summaries: of skyflag.asc files; sources:
     the files read; left_out: (path, reason) of the outputs found but not read."""
-    parts = ["<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>"]
+    parts = []
+    if run is not None:
+        parts += findings_section(run.findings, set(run.chosen.dates))
+    parts.append("<p>Read from: " + ", ".join(f"<code>{html.escape(s)}</code>" for s in sources) + "</p>")
     if left_out:
         parts.append(_left_out(left_out))
     if os.path.isfile(os.path.join(folder, FIT_PAGE)):
         parts.append(f"<p>{link(FIT_PAGE, 'Fit page')} of this run.</p>")
     if run is not None:
-        parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>", _months_line(run.months)]
+        parts += [f"<p>{run.records:,} records from {run.first} to {run.last}.</p>",
+                  f'<p class="note">{escape(run.axis.days_note())}</p>', _months_line(run.months)]
         if run.carpets is not None:
             parts += ["<h2>Overview</h2>", f'<p class="note">{escape(_carpet_note(run))}</p>',
-                      figure(FLAGS_FILE, "Worst flag of each record")]
+                      flag_key("Worst flag of each record"), figure(FLAGS_FILE, "Worst flag of each record")]
             parts += [figure(carpet_file(title), caption) for title, caption, _, _ in QUANTITIES
                       if title in run.carpets]
         parts += ["<h2>Daily flag rates per test</h2>",

@@ -1,11 +1,12 @@
-"""Which days get full plots: all, none, the days with flagged records, or dates given by the user."""
+"""Which days get full plots: by default the days of the top findings (or, without findings, the days with the most
+flagged records), or all, none, the days with flagged records, or dates given by the user."""
 
 import re
 from dataclasses import dataclass
 
 from ..run.dates import to_date, to_number
 
-DEFAULT_DAY_LIMIT = 31  # without --days, the full plots of at most this many flagged days are drawn
+DEFAULT_DAY_LIMIT = 31  # without --days, the full plots of at most this many days are drawn
 KEYWORDS = ("all", "flagged", "none")
 
 
@@ -51,8 +52,15 @@ class ChosenDays:
     unknown: tuple = ()  # requested dates without records
 
 
-def choose_days(selection, flagged):
-    """The days to draw in full. flagged: yyyymmdd -> number of flagged records, for every day with records."""
+def _count(number, noun):
+    return f"{number} {noun}{'' if number == 1 else 's'}"
+
+
+def choose_days(selection, flagged, top=None):
+    """The days to draw in full. flagged: yyyymmdd -> number of flagged records, for every day with records; top:
+    (days, the findings they show, all findings) of the top findings, None without findings: by default their days
+    are drawn (when they are all drawn, the days with the most flagged records fill the rest of the default's days),
+    else the days with the most flagged records."""
     days = sorted(flagged)
     with_flags = [d for d in days if flagged[d]]
     hint = "skyflag-plot --days all|flagged|none|DATES chooses others."
@@ -66,7 +74,18 @@ def choose_days(selection, flagged):
         chosen = tuple(d for d in days if d in selection.dates)
         unknown = tuple(sorted(selection.dates - set(days)))
         return ChosenDays(chosen, f"Full plots of the {len(chosen)} days asked for. {hint}", unknown)
-    worst = sorted(sorted(with_flags, key=lambda d: -flagged[d])[:DEFAULT_DAY_LIMIT])
+    most_flagged = sorted(with_flags, key=lambda d: -flagged[d])
+    if top is not None and top[2]:
+        chosen, count, total = top
+        chosen = [d for d in chosen if d in flagged]
+        note = f"Full plots of the days of the top {count} of {_count(total, 'finding')}: {_count(len(chosen), 'day')}"
+        if count == total:  # every finding's day drawn: the days with the most flags fill the rest
+            more = [d for d in most_flagged if d not in chosen][:DEFAULT_DAY_LIMIT - len(chosen)]
+            chosen += more
+            note += f", and {_count(len(more), 'day')} with the most flagged records besides" if more else ""
+        return ChosenDays(tuple(sorted(chosen)), note + f" (by default at most {DEFAULT_DAY_LIMIT}, to keep the "
+                                                        "report small). " + hint)
+    worst = sorted(most_flagged[:DEFAULT_DAY_LIMIT])
     if len(worst) < len(with_flags):
         return ChosenDays(tuple(worst), f"Full plots of the {len(worst)} days with the most flagged records, of "
                                         f"{len(with_flags)} days with flags (the default keeps the report small). "

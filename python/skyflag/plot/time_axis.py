@@ -1,5 +1,7 @@
-"""The time axis of the carpets and the month page: local mean solar time (the Time column shifted by the site's
-longitude, so that a day is read around its noon) or the Time column as written (UTC with most configurations).
+"""The time axis of the report, and with it its days: local mean solar time (the Time column shifted by the site's
+longitude, so that a day is read around its noon and its daylight is never cut in two) or the Time column as
+written (UTC with most configurations). The carpets, the month pages, the daily flag rates and the day pages all
+count the days of one axis.
 
 The site comes from the run's echo log SkyFlag.cnfread: xlong (degrees east) and ip5 (1: the record times are UTC;
 other values: local standard time of the site's zone meridian, 15 degrees per hour, nearest to the longitude).
@@ -21,6 +23,7 @@ class TimeAxis:
     shift: float  # hours added to the Time column to reach the axis's time
     name: str  # e.g. "local mean solar time"
     column_name: str  # what the Time column holds, e.g. "UTC"
+    column_ahead: float = 0.0  # hours the Time column lies ahead of UTC: 0, or the zone of local standard time
 
     @property
     def shifted(self):
@@ -34,7 +37,7 @@ class TimeAxis:
         rounded to a whole number of steps (minutes) so that the records stay in the columns of the grid. A record
         without a calendar date or time of day gets NaN."""
         minutes = _minutes(times)
-        offset = step * round(self.shift * 60 / step)
+        offset = self.minute_shift(step)
         days, which = np.unique(np.nan_to_num(dates, nan=0), return_inverse=True)
         ordinals = np.array([to_date(d).toordinal() if to_date(d) else -1 for d in days], dtype=np.int64)[which]
         usable = (ordinals >= 0) & np.isfinite(minutes)
@@ -42,6 +45,36 @@ class TimeAxis:
         day_ordinals, minute = np.divmod(total, MINUTES_PER_DAY)
         numbers = _date_numbers(day_ordinals)
         return np.where(usable, numbers, np.nan), np.where(usable, minute, np.nan)
+
+    def minute_shift(self, step=1):
+        """The shift in minutes as place applies it: rounded to a whole number of steps."""
+        return step * round(self.shift * 60 / step)
+
+    def column_days(self, date):
+        """(low, high) bounds of the Date column (yyyymmdd, high not included) of the records that lie on the axis's
+        day date (yyyymmdd)."""
+        day, offset = to_date(date), self.shift * 60
+        first = day + datetime.timedelta(days=math.floor(-offset / MINUTES_PER_DAY))
+        last = day + datetime.timedelta(days=math.floor((MINUTES_PER_DAY - 1 - offset) / MINUTES_PER_DAY))
+        return to_number(first), to_number(last + datetime.timedelta(days=1))
+
+    def days_note(self):
+        """What a day of the report is, for its pages."""
+        if self.shifted:
+            return (f"A day runs from midnight to midnight of {self.name} ({self.column_name} "
+                    f"{self.shift:+.2f} h for the site's longitude), so its daylight is never cut in two: the "
+                    f"carpets, month pages, daily flag rates and day pages count the same days.")
+        return (f"A day runs from midnight to midnight of the Time column ({self.column_name}): the carpets, month "
+                "pages, daily flag rates and day pages count the same days.")
+
+    def place_moments(self, moments):
+        """The axis's yyyymmdd date and hours of day of UTC moments (NumPy datetime64), as place puts the records
+        of those moments."""
+        minutes = (np.asarray(moments, dtype="datetime64[m]").astype(np.int64) + round(self.column_ahead * 60)
+                   + self.minute_shift())
+        days, minute = np.divmod(minutes, MINUTES_PER_DAY)
+        epoch = datetime.date(1970, 1, 1).toordinal()
+        return _date_numbers(days + epoch).astype(np.int64), minute / 60
 
     def column_hours(self, hours):
         """The Time column's hour of the axis's hour (for a second axis)."""
@@ -67,12 +100,12 @@ def zone_hours(east_longitude):
     return math.copysign(math.trunc((abs(east_longitude) + 7.5) / 15), east_longitude)
 
 
-def utc_axis(column_name="UTC"):
-    return TimeAxis(0.0, column_name, column_name)
+def utc_axis(column_name="UTC", column_ahead=0.0):
+    return TimeAxis(0.0, column_name, column_name, column_ahead)
 
 
 def solar_axis(east_longitude, times_are_utc):
     """Local mean solar time: UTC + longitude / 15 h."""
     column = "UTC" if times_are_utc else "local standard time"
     to_utc = 0.0 if times_are_utc else -zone_hours(east_longitude)
-    return TimeAxis(to_utc + east_longitude / 15.0, "local mean solar time", column)
+    return TimeAxis(to_utc + east_longitude / 15.0, "local mean solar time", column, -to_utc)

@@ -64,7 +64,8 @@ def test_real_plot_tool_draws_a_station_and_the_index(skyflag, tmp_path):  # noq
     directory, = make_stations(tmp_path, 1)
     result = run_batch("--plots", "--skyflag", skyflag, "-o", tmp_path / "summary", directory)
     assert result.returncode == 0, result.stderr
-    assert (directory / "plots" / "day-20160101-shortwave.png").is_file()
+    # the example's flagged minutes (its finding) lie in the evening of 31 December, local mean solar time
+    assert (directory / "plots" / "day-20151231-shortwave.png").is_file()
     index = (tmp_path / "summary" / "plots" / "index.html").read_text()
     assert 'href="../../station%2001/plots/index.html"' in index
 

@@ -97,8 +97,9 @@ def test_daily_rates_count_the_failures_among_the_tested_records_of_each_day():
     codes = {flag: [0, 0, 0, 0] for flag in TEST_FLAGS}
     codes["qc1"] = [3, -1, 0, 0]
     codes["qc7"] = [1, 2, -1, 0]
-    rates = daily_rates(table_of(Date=[20160101, 20160101, 20160102, 20160102], **codes))
-    assert list(rates.days) == [20160101, 20160102]
+    table = table_of(**codes)
+    rates = daily_rates(table, np.array([20160101, 20160101, 20160102, 20160102]), worst_categories(table))
+    assert list(rates.days) == [20160101, 20160102] and rates.flagged.tolist() == [2, 0]
     qc1, qc7 = TEST_FLAGS.index("qc1"), TEST_FLAGS.index("qc7")
     assert rates.failed[:, qc1].tolist() == [1, 0] and rates.tested[:, qc1].tolist() == [1, 2]
     assert rates.failed[:, qc7].tolist() == [2, 0] and rates.tested[:, qc7].tolist() == [2, 1]
@@ -118,4 +119,6 @@ def test_the_overview_gathers_the_cells_counts_and_rates_of_the_days_the_axis_pl
     assert placed.tolist() == [[0, 15 * 60 + 56], [0, 17 * 60 + 57], [2, 16 * 60 + 56]]
     assert (overview.cells["GSW"][tuple(placed.T)] == 2.7).all()
     assert overview.records == 3 == overview.category_counts.sum()
-    assert list(overview.rates.days) == [20160131, 20160201, 20160203] and len(overview.flagged) == 3
+    # the rates count the same days, a day whose records lie in two months of the Time column once
+    assert list(overview.rates.days) == [20160131, 20160202]
+    assert overview.rates.tested[:, 0].tolist() == [2, 1]

@@ -1,4 +1,6 @@
-"""The plots of the bundled example's outputs: each one drawn, a PNG of its size, not blank, shown on its page."""
+"""The plots of the bundled example's outputs: each one drawn, a PNG of its size, not blank, shown on its page. The
+example's one day of UTC records spans two days of local mean solar time at its site (105.92 degrees west): the
+evening of 31 December, which holds its flagged records, and 1 January."""
 
 import struct
 import subprocess
@@ -9,8 +11,10 @@ import pytest
 from conftest import FIXTURES, TOOLS, run_plot_tool
 from matplotlib.image import imread
 
-from skyflag.plot import carpets, daily, drawing, heatmap, month, plots, ratios
+from skyflag import _memory_qc
+from skyflag.plot import carpets, daily, day_chart, drawing, heatmap, month, plots, ratios
 from skyflag.plot.drawing import pixel_size
+from skyflag.plot.flags import TEST_FLAGS, Worst, code_category
 from skyflag.records import read_record_file
 from skyflag.run.table import RecordTable, RunRecords, merge
 from skyflag.plot.time_axis import solar_axis, utc_axis
@@ -18,18 +22,20 @@ from skyflag.plot.time_axis import solar_axis, utc_axis
 ONE_DAY_CARPET = (carpets.LEFT + carpets.DATA_WIDTH + carpets.RIGHT,
                   carpets.TOP + carpets.MIN_DATA_HEIGHT + carpets.BOTTOM)
 EXAMPLE_PLOTS = {
-    "day-20160101-shortwave.png": pixel_size(*daily.SIZE),
-    "day-20160101-longwave.png": pixel_size(*daily.SIZE),
+    "day-20151231-shortwave.png": pixel_size(*daily.SIZE),
+    "day-20151231-longwave.png": pixel_size(*daily.SIZE),
     "run-ratios.png": pixel_size(*ratios.SIZE),
     "run-flag-counts.png": pixel_size(*heatmap.figure_size(1)),
+    "month-201512.png": month.figure_pixels(2015, 12),
     "month-201601.png": month.figure_pixels(2016, 1),
     **{name: ONE_DAY_CARPET for name in ["carpet-flags.png"] + [carpets.file_name(q[0]) for q in carpets.QUANTITIES]},
 }
 PAGES = {  # page: the pictures it shows
     "index.html": ["carpet-flags.png", *(carpets.file_name(q[0]) for q in carpets.QUANTITIES), "run-ratios.png",
                    "run-flag-counts.png"],
+    "month-201512.html": ["month-201512.png"],
     "month-201601.html": ["month-201601.png"],
-    "day-20160101.html": ["day-20160101-shortwave.png", "day-20160101-longwave.png"],
+    "day-20151231.html": ["day-20151231-shortwave.png", "day-20151231-longwave.png"],
 }
 
 
@@ -70,15 +76,16 @@ def test_short_records_given_as_arguments_into_a_chosen_folder(example_run):
     assert result.returncode == 0, result.stderr
     folder = example_run / "short-plots"
     assert "run-flag-counts.png" not in {p.name for p in folder.glob("*.png")}  # no summary given
-    assert {"day-20160101-longwave.png", "day-20160101-shortwave.png", "run-ratios.png"} <= {
+    assert {"day-20151231-longwave.png", "day-20151231-shortwave.png", "run-ratios.png"} <= {
         p.name for p in folder.glob("*.png")}
     assert "index.html" in result.stdout
 
 
 def test_missing_values_are_gaps_not_numbers(tmp_path):
     table = merge([read_record_file(FIXTURES / "short-extras.qdat")])  # GSW and ClrSW of -9999.0 among them
-    for figure in (daily.draw_shortwave(table, 20160101, tmp_path / "s.png"),
-                   daily.draw_longwave(table, 20160101, tmp_path / "l.png"),
+    hours, axis = table.hours(), utc_axis()
+    for figure in (daily.draw_shortwave(table, hours, 20160101, axis, tmp_path / "s.png"),
+                   daily.draw_longwave(table, hours, 20160101, axis, tmp_path / "l.png"),
                    ratios.draw_ratios(ratios.ratio_summary(table), [table], tmp_path / "r.png", "ratios")):
         for axes in figure.axes:
             assert axes.get_ylim()[0] > -999
@@ -97,8 +104,10 @@ def test_a_page_drawn_into_a_kept_figure_matches_one_drawn_anew(tmp_path, monkey
     frames, labels and time axis) leaves nothing behind."""
     runs = {name: RunRecords([read_record_file(FIXTURES / name)]) for name in (first, then)}
     pages = {
-        "shortwave": lambda records, axis, path: daily.draw_shortwave(records.table(), 20160101, path),
-        "longwave": lambda records, axis, path: daily.draw_longwave(records.table(), 20160101, path),
+        "shortwave": lambda records, axis, path: daily.draw_shortwave(records.table(), records.table().hours(),
+                                                                      20160101, axis, path),
+        "longwave": lambda records, axis, path: daily.draw_longwave(records.table(), records.table().hours(),
+                                                                    20160101, axis, path),
         "month": lambda records, axis, path: plots._draw_month(records, axis, 2016, 1,
                                                                 {20160101} if axis.shifted else set(), path),
     }
@@ -143,6 +152,27 @@ def test_a_month_page_gets_the_records_its_month_has_on_the_time_axis(monkeypatc
         assert np.array_equal(drawn[year, number][1], placed_minutes[chosen])
 
 
+@pytest.mark.parametrize("east_longitude", [179.9, 124.5, 0.0, -105.9, -179.9])
+def test_a_day_page_gets_the_records_its_day_has_on_the_time_axis(monkeypatch, tmp_path, east_longitude):
+    """A day of local mean solar time holds the records of two dates of the Time column, across a new year too."""
+    days = [20151230, 20151231, 20160101, 20160102]
+    dates = np.repeat(days, 48).astype(float)
+    times = np.tile([h * 100 + m for h in range(24) for m in (0, 30)], len(days)).astype(float)
+    records = InMemory(RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)),
+                                   {"Date": dates, "Time": times}))
+    axis = solar_axis(east_longitude, True)
+    drawn = {}
+    monkeypatch.setattr(plots, "write_day_data", lambda table, hours, date, *rest: drawn.update(
+        {date: (table["Date"] * 10000 + table["Time"], hours)}))
+    placed_dates, placed_minutes = axis.place(dates, times)
+    for date in (20151231, 20160101):
+        plots._draw_day(records, date, axis, str(tmp_path))
+        chosen = placed_dates == date
+        assert chosen.sum() == 48
+        assert np.array_equal(drawn[date][0], (dates * 10000 + times)[chosen])
+        assert np.array_equal(drawn[date][1], placed_minutes[chosen] / 60)
+
+
 def test_a_gap_in_the_records_breaks_the_curve():
     x = np.array([0.0, 1.0, 2.0, 10.0, 11.0])
     y = np.array([1.0, 2.0, np.nan, 4.0, 5.0])
@@ -165,3 +195,18 @@ def test_without_output_files_the_tool_fails(tmp_path):
     assert result.returncode == 4
     assert "no skyflag output files" in result.stderr
     assert not (tmp_path / "plots").exists()
+
+
+@pytest.mark.parametrize("name, limit", [("skyflag.all", -2.0), ("20160101.qdat", None)], ids=["long", "short"])
+def test_a_day_chart_names_each_failed_test_of_a_minute_and_the_limit_it_crossed(example_run, name, limit):
+    """The example's GSW of -2.2 W/m² at 00:15 UTC is below its extremely rare minimum of -2: the chart names the
+    test, the code's meaning and the limit from the engine's table of flags, and the limit's value where the records
+    hold it (long records)."""
+    table = merge([read_record_file(example_run / name)])
+    data = day_chart.day_data(table, table.hours(), 20160101, utc_axis())
+    minute = next(mark for mark in data["flags"] if mark[0] == 0.25)
+    assert minute[1:] == [Worst.EXTREMELY_RARE, 15, [[TEST_FLAGS.index("qc1"), 3, limit]]]
+    engine = next(flag for flag in _memory_qc.flag_table() if flag["title"] == "qc1")
+    assert data["tests"][TEST_FLAGS.index("qc1")] == {
+        "flag": "qc1", "test": engine["test"],
+        "codes": {str(c[0]): [c[2], code_category("qc1", c[0]), c[4]] for c in engine["codes"] if c[0] > 0}}

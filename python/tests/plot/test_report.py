@@ -2,6 +2,7 @@
 and the drawing on several processes."""
 
 import datetime
+import html
 import os
 import pty
 import re
@@ -16,7 +17,7 @@ from matplotlib.colors import to_rgb
 from matplotlib.image import imread
 
 from skyflag.plot import carpets, month
-from skyflag.plot.flags import CATEGORY_COLOURS, Worst, worst_categories
+from skyflag.plot.flags import CATEGORY_COLOURS, CATEGORY_NAMES, Worst, worst_categories
 from skyflag.plot.parallel import Task, run_tasks
 from skyflag.records import read_record_file
 from skyflag.run.dates import to_date
@@ -41,7 +42,8 @@ def links(page):
 
 def test_every_link_of_every_page_leads_to_a_file_of_the_report(month_report):
     pages = sorted(month_report.glob("*.html"))
-    assert len(pages) == 1 + 1 + len(ASKED_DAYS)  # index, January, the days asked for
+    # index, December (its last evening on local mean solar time) and January, the days asked for
+    assert len(pages) == 1 + 2 + len(ASKED_DAYS)
     for page in pages:
         for target in links(page):
             assert (month_report / target).is_file(), (page.name, target)
@@ -64,6 +66,17 @@ def test_every_day_is_at_most_two_clicks_from_the_index(month_report):
         expected = (100 * box[0] / width, 100 * box[1] / height, 100 * (box[2] - box[0]) / width,
                     100 * (box[3] - box[1]) / height)
         np.testing.assert_allclose([float(left), float(top), float(wide), float(high)], expected, atol=1e-3)
+
+
+def test_every_page_that_colours_flags_has_their_key_and_says_which_days_it_counts(month_report):
+    key = re.compile(r'<p class="flagkey">.*?</p>')
+    days = "A day runs from midnight to midnight of local mean solar time (UTC -7.06 h"
+    for name in ("index.html", "month-201601.html", "day-20160105.html"):
+        page = (month_report / name).read_text()
+        shown = key.search(page)
+        assert shown and all(f"{colour}\"></span>{html.escape(text)}" in shown.group(0)
+                             for text, colour in zip(CATEGORY_NAMES, CATEGORY_COLOURS)), name
+        assert days in page, name
 
 
 def test_the_worst_flag_carpet_shows_each_record_in_its_own_pixels(month_report, generated_month):
@@ -222,3 +235,26 @@ def test_a_report_drawn_again_leaves_only_its_own_files_and_every_file_it_did_no
                     "day-20160205-shortwave.png", "day-20160205-longwave.png"}
     assert (report / "fit" / "index.html").read_text() == "the fit page"
     assert (report / "notes.txt").exists()
+
+
+def test_the_report_opens_with_the_findings_and_their_verdicts_and_draws_and_shades_their_days(example_run,
+                                                                                            tmp_path):
+    """The example's one finding: GSW below its extremely rare minimum at dusk (00:12 to 00:39 UTC, the evening of
+    31 December in local mean solar time), which the scientist confirmed in the review file."""
+    work = tmp_path / "station"
+    shutil.copytree(example_run, work, ignore=shutil.ignore_patterns("plots"))
+    (work / "findings-review.csv").write_text("first,last,quantity,verdict,cause,note\n2016-01-01T00:12Z,"
+                                              "2016-01-01T00:39Z,GSW,confirmed,night-offset,dew on the dome\n")
+    result = run_plot_tool("--quiet", work, cwd=tmp_path)
+    assert result.returncode == 0, result.stderr
+    index = (work / "plots" / "index.html").read_text()
+    assert index.index("<h2>Findings</h2>") < index.index("Read from:") < index.index("<h2>Overview</h2>")
+    row = re.search(r'<tr class="severity1">.*?</tr>', index).group(0)
+    assert '<a href="day-20151231.html#finding-1">2016-01-01 00:12<br>to 2016-01-01 00:39</a>' in row
+    assert "<td>confirmed (night-offset): dew on the dome</td></tr>" in row
+    assert "Full plots of the days of the top 1 of 1 finding: 1 day (by default" in index
+    day = (work / "plots" / "day-20151231.html").read_text()
+    assert '<li id="finding-1"><b>#1</b> GSW, 2016-01-01 00:12 to 2016-01-01 00:39 UTC (shaded below)' in day
+    data = (work / "plots" / "day-20151231-data.js").read_text()
+    first, end = (17 * 60 + 8) / 60, (17 * 60 + 36) / 60  # 00:12 UTC - 7 h 4 min, a minute past 00:39 UTC
+    assert f'"episodes":[[{round(first, 4)},{round(end, 4)},"#1 GSW night-offset",0]]' in data

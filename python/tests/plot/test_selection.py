@@ -1,7 +1,10 @@
 """Which days get full plots: the --days argument and the choice it makes among the days of a run."""
 
+from types import SimpleNamespace
+
 import pytest
 
+from skyflag.plot.findings_section import top_days
 from skyflag.plot.selection import DEFAULT_DAY_LIMIT, DaySelection, choose_days, parse_days
 
 
@@ -54,3 +57,18 @@ def test_by_default_only_the_most_flagged_days_are_drawn_and_the_page_says_so():
     assert f"the {DEFAULT_DAY_LIMIT} days with the most flagged records, of 33 days with flags" in chosen.note
     assert "--days" in chosen.note
     assert len(choose_days(DaySelection("flagged"), limited).dates) == 33
+
+
+def test_with_findings_the_default_draws_the_days_of_the_top_findings_not_the_most_flagged():
+    run = run_of(range(1, 32), {**{d: 1000 for d in range(1, 11)}, 20: 3, 25: 1})  # January nights: many flags
+    ranked = [SimpleNamespace(day=20160125), SimpleNamespace(day=20160120), SimpleNamespace(day=20160125),
+              SimpleNamespace(day=20160103)]  # a day may show several findings
+    top = (*top_days(ranked, 2), len(ranked))
+    assert top == ([20160125, 20160120], 3, 4)
+    chosen = choose_days(DaySelection("default"), run, top)
+    assert chosen.dates == (20160120, 20160125)
+    assert "Full plots of the days of the top 3 of 4 findings: 2 days (by default at most" in chosen.note
+    assert len(choose_days(DaySelection("flagged"), run, top).dates) == 12  # the other choices stay as they were
+    every = choose_days(DaySelection("default"), run, ([20160125], 1, 1))  # few findings: the most flagged fill in
+    assert every.dates == tuple(sorted({20160125, 20160120, *range(20160101, 20160111)}))
+    assert "1 day, and 11 days with the most flagged records besides" in every.note

@@ -2,7 +2,9 @@
 // dygraphs. Every quantity is a series that can be shown or hidden; the limits of long records are dashed series,
 // hidden at first; minutes whose worst flag is a failure are marked in its colour over the whole height and in a
 // strip along the bottom; night is shaded. Drag to zoom, double-click to reset; the values under the mouse are
-// listed beside the chart.
+// listed beside the chart, and under them each test that failed at that minute, with the limit it crossed (the
+// tests, their codes' meanings and their limits' names come with the data, from the engine's table of flags). The
+// episodes of the findings on the day are framed, labelled by their rank in the report's findings.
 (function () {
   "use strict";
   var day = window.SKYFLAG_DAY;
@@ -20,11 +22,48 @@
 
   function moment(hours) {
     var text = clock(hours) + " " + day.timeName;
-    if (day.solarShift !== null) {
-      text += " (" + clock(hours + day.solarShift) + " local mean solar time)";
+    if (day.columnShift !== null) {
+      text += " (" + clock(hours + day.columnShift) + " " + day.columnName + ")";
     }
     return text;
   }
+
+  // The tests that failed at a minute (a row of the data), each with the colour of its category.
+  var flagsOfRow = {};
+  day.flags.forEach(function (mark) { flagsOfRow[mark[2]] = mark[3]; });
+  var flagsDiv = document.getElementById("day-chart-flags");
+  var hint = "Hold the mouse over the chart: the tests that failed at that minute are listed here.";
+
+  function failure(set) {
+    var test = day.tests[set[0]], code = test.codes[String(set[1])];
+    var item = document.createElement("li");
+    var key = document.createElement("span");
+    key.className = "key";
+    key.style.background = day.categories[code[1]].colour;
+    key.title = day.categories[code[1]].name;
+    item.appendChild(key);
+    var limit = code[2] ? ", limit " + code[2] + (set[2] === null ? "" : " = " + set[2]) : "";
+    item.appendChild(document.createTextNode(test.flag + "=" + set[1] + " " + test.test + ": " + code[0] + limit));
+    return item;
+  }
+
+  function showFlags(row) {
+    if (!flagsDiv) {
+      return;
+    }
+    flagsDiv.textContent = "";
+    var head = document.createElement("p");
+    var set = row >= 0 ? flagsOfRow[row] : undefined;
+    head.textContent = row < 0 ? hint : set ? "Failed at " + moment(day.rows[row][0]) + ":" :
+      "No test failed at " + moment(day.rows[row][0]) + ".";
+    flagsDiv.appendChild(head);
+    if (set) {
+      var list = document.createElement("ul");
+      set.forEach(function (s) { list.appendChild(failure(s)); });
+      flagsDiv.appendChild(list);
+    }
+  }
+  showFlags(-1);
 
   // Ticks every 1, 2, 5, 10, 15 or 30 minutes, or 1, 2, 3 or 6 hours: as close as fit in the width.
   function ticker(low, high, pixels) {
@@ -78,6 +117,19 @@
       context.globalAlpha = 1.0;
       context.fillRect(x, area.y + area.h - 8, width, 8);
     });
+    // The episodes of the day's findings: framed with a dashed line, a band along the top, labelled by rank.
+    context.globalAlpha = 1.0;
+    context.setLineDash([5, 3]);
+    context.strokeStyle = "rgba(0, 0, 0, 0.75)";
+    context.font = "bold 12px sans-serif";
+    day.episodes.forEach(function (episode) {
+      var left = xOf(episode[0]), right = xOf(episode[1]), top = area.y + 1 + 16 * episode[3];
+      context.strokeRect(left, area.y + 1, right - left, area.h - 2);
+      context.fillStyle = "rgba(0, 0, 0, 0.18)";
+      context.fillRect(left, top, right - left, 16);
+      context.fillStyle = "black";
+      context.fillText(episode[2].split(" ")[0], left + 3, top + 12);  // neighbours' labels in rows apart
+    });
     context.restore();
   }
 
@@ -97,7 +149,9 @@
       y2: {independentTicks: true, drawGrid: false, drawAxis: true, axisLabelFormatter: rightLabel,
            axisLineColor: "transparent"}
     },
-    underlayCallback: underlay
+    underlayCallback: underlay,
+    highlightCallback: function (event, x, points, row) { showFlags(row); },
+    unhighlightCallback: function () { showFlags(-1); }
   });
   window.skyflagDayChart = chart;
   // A double-click resets the zoom to the whole day, not to the span of its records.

@@ -1,6 +1,7 @@
 """The QC report in a real browser: every page of the reports of the bundled example and of a generated two-month
 station opened in headless Chromium at 1280x800, with no console error, every picture loaded, no horizontal
-scrolling, every link leading to a page or picture of the report, and a day chart that draws its series and zooms;
+scrolling, every link leading to a page or picture of the report, and a day chart that draws its series, lists the
+tests that failed at the minute under the mouse, and zooms;
 and again as on a phone 390 pixels wide, where every page lays out at that width without scrolling sideways and a
 day's panel of the month picture leads to its page. Screenshots of an index, a month page and a day page (and of a
 month and a day page on the phone) are kept in SKYFLAG_SCREENSHOTS (default build/report-screenshots) for people to
@@ -120,7 +121,8 @@ def every_page(driver, report):
 
 
 def check_day_chart(driver, page):
-    """The chart of a day page has drawn its series; a drag zooms its time window and a double-click resets it."""
+    """The chart of a day page has drawn its series and names the tests failed at a minute under the mouse; a drag
+    zooms its time window and a double-click resets it."""
     driver.get(page.as_uri())
     drawn = driver.execute_script("const c = window.skyflagDayChart; return c && [c.numColumns(), c.numRows(), "
                                   "c.getLabels().length, c.xAxisRange()]")
@@ -129,6 +131,17 @@ def check_day_chart(driver, page):
     assert columns >= 4 and rows >= 100 and labels == columns
     assert window == [0, 24]
     canvas = driver.find_element(By.CSS_SELECTOR, "#day-chart canvas")
+    # Held over a minute with a failed test, the chart lists each test that failed there, by its flag and name.
+    hour, expected = driver.execute_script(
+        "const d = window.SKYFLAG_DAY, m = d.flags[0]; return [m[0], m[3].map(s => d.tests[s[0]].flag + '=' + "
+        "s[1] + ' ' + d.tests[s[0]].test + ': ' + d.tests[s[0]].codes[s[1]][0])]")
+    x, width = driver.execute_script(  # zoomed to the hour around it: a minute is many pixels wide
+        "const c = window.skyflagDayChart; c.updateOptions({dateWindow: [arguments[0] - 0.5, arguments[0] + 0.5]});"
+        "return [c.toDomXCoord(arguments[0]), arguments[1].getBoundingClientRect().width]", hour, canvas)
+    ActionChains(driver).move_to_element_with_offset(canvas, round(x - width / 2), 0).perform()
+    listed = driver.find_element(By.ID, "day-chart-flags").text
+    assert listed.startswith("Failed at ") and all(e in listed for e in expected), f"{page.name}: {listed!r}"
+    ActionChains(driver).double_click(canvas).perform()
     ActionChains(driver).move_to_element_with_offset(canvas, -150, 0).click_and_hold() \
         .move_by_offset(200, 0).release().perform()
     zoomed = driver.execute_script("return window.skyflagDayChart.xAxisRange()")
