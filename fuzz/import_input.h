@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/gzip_text.h"
 #include "import/import_error.h"
 #include "import/measured_value.h"
 #include "import/row_sink.h"
@@ -68,21 +69,6 @@ void expect_cut_refused(std::string_view bytes, std::size_t cut, Read read) {
     }
 }
 
-// The text gzip-compressed, as one gzip member.
-inline std::string gzip(std::string_view text) {
-    std::string out(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 // The text a file holds, decompressed where it is gzip-compressed.
 inline std::string text_of(const std::string& path) {
     gzFile file = gzopen(path.c_str(), "rb");
@@ -98,7 +84,7 @@ inline std::string text_of(const std::string& path) {
 // be refused: the compressed stream shows the cut.
 template <typename Read>
 void expect_cut_compressed_copy_refused(std::string_view text, std::size_t seed, Read read) {
-    const std::string compressed = gzip(text);
+    const std::string compressed = testing::gzip(std::string(text));
     expect_cut_refused(compressed, seed % compressed.size(), read);
 }
 

@@ -36,16 +36,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The files of a folder and its subfolders, by path.
-std::map<std::string, std::string> files_in(const ScratchDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
-        const std::string name = fs::relative(entry.path(), dir.root()).string();
-        if (entry.is_regular_file()) files[name] = dir.read(name);
-    }
-    return files;
-}
-
 // A run with SKYFLAG_THREADS set: 1 forces one thread, 2 the helper thread whatever the cores.
 RunResult run_with_threads(const ScratchDir& dir, const char* threads, const std::string& keyboard) {
     setenv("SKYFLAG_THREADS", threads, 1);
@@ -150,8 +140,8 @@ TEST_P(OneThreadOrder, GivesTheSameFilesConsoleAndEnd) {
     EXPECT_EQ(result.status, expected.status);
     EXPECT_EQ(result.console, expected.console);
     EXPECT_EQ(result.errors, expected.errors);
-    const auto expectedFiles = files_in(oneThread);
-    const auto files = files_in(bothCores);
+    const auto expectedFiles = oneThread.files();
+    const auto files = bothCores.files();
     EXPECT_EQ(files.size(), expectedFiles.size());
     for (const auto& [name, text] : expectedFiles) {
         EXPECT_TRUE(files.count(name) != 0 && files.at(name) == text) << name << " differs";

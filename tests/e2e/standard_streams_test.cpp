@@ -19,15 +19,6 @@ using testing::RunResult;
 using testing::ScratchDir;
 using testing::StationRun;
 
-// The files a run leaves, by name (the data files included).
-std::map<std::string, std::string> files_in(const ScratchDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), dir.root()).string()] = dir.read(entry.path());
-    }
-    return files;
-}
-
 // Runs skyflag in the station's folder through the shell, standard error into a file outside the folder, then
 // its streams as `redirections` (a shell's words) make them; "PIPE" in them is a pipe whose reader is gone.
 // Returns the exit status and the error output.
@@ -93,7 +84,7 @@ TEST(StandardStreams, ClosedPipeOrClosedDescriptorsLoseNoOutputLine) {
         const RunResult result = run_redirected(station, c.redirections);
         EXPECT_EQ(result.status, 1) << c.redirections;
         EXPECT_EQ(result.errors, c.errors) << c.redirections;
-        EXPECT_EQ(files_in(station.dir), files_in(expected.dir)) << c.redirections;
+        EXPECT_EQ(station.dir.files(), expected.dir.files()) << c.redirections;
     }
 }
 

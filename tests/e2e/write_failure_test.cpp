@@ -94,16 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"SummaryInsideARow", "skyflag.asc", "0 0", "0", 12, 10, 12, 200}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
-// Every regular file of a folder: its name and content.
-std::map<std::string, std::string> files_in(const ScratchDir& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.root())) {
-        const std::string name = fs::relative(entry.path(), dir.root()).string();
-        if (entry.is_regular_file()) files[name] = dir.read(name);
-    }
-    return files;
-}
-
 // The disk space a file of `size` bytes takes, in whole pages.
 std::size_t disk_space(std::size_t size) { return (size + 4095) / 4096 * 4096; }
 
@@ -120,7 +110,7 @@ TEST(FullDisk, LeavesTheRowsOfTheDataFilesFinishedBefore) {
                                          both.dir.read("b.qdat").size();
     // The inputs and all that the run writes for the first data file, and half the lines of the second.
     std::size_t space = disk_space(b.second.size()) + secondFilesLines / 2;
-    for (const auto& [name, text] : files_in(first.dir)) space += disk_space(text.size());
+    for (const auto& [name, text] : first.dir.files()) space += disk_space(text.size());
     ScratchDir base;
     const std::optional<PrivateMount> disk = PrivateMount::small_disk(base.path("disk"), space);
     if (!disk) GTEST_SKIP() << "no small disk to fill: " << PrivateMount::why_not();
@@ -133,7 +123,7 @@ TEST(FullDisk, LeavesTheRowsOfTheDataFilesFinishedBefore) {
     EXPECT_EQ(run.wait().status, 2);
     EXPECT_TRUE(run.errors().starts_with("skyflag: error 9 (cannot write file) in ")) << run.errors();
     EXPECT_EQ(work.read("skyflag.asc"), first.dir.read("skyflag.asc"));
-    for (const auto& [name, text] : files_in(work)) {
+    for (const auto& [name, text] : work.files()) {
         const std::string whole = both.dir.read(name);
         EXPECT_TRUE(whole.compare(0, text.size(), text) == 0) << name << " is not the start of a sound run's";
         EXPECT_TRUE(text.empty() || text.back() == '\n') << name << " ends inside a line";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -37,6 +38,15 @@ public:
         return text.str();
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(root_ / name); }
+    // Every regular file of the folder and its subfolders: its path in the folder and its content.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+            const std::string name = std::filesystem::relative(entry.path(), root_).string();
+            if (entry.is_regular_file()) files[name] = read(name);
+        }
+        return files;
+    }
 
 private:
     std::filesystem::path root_;

@@ -132,14 +132,19 @@ class InMemory:
         return self._table.select((self._table["Date"] >= low) & (self._table["Date"] < high))
 
 
+def half_hourly(days):
+    """Dates and times of a record every half hour of the days given, and those records in memory."""
+    dates = np.repeat(days, 48).astype(float)
+    times = np.tile([h * 100 + m for h in range(24) for m in (0, 30)], len(days)).astype(float)
+    return dates, times, InMemory(RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)),
+                                              {"Date": dates, "Time": times}))
+
+
 @pytest.mark.parametrize("east_longitude", [179.9, 124.5, -105.9, -179.9])
 def test_a_month_page_gets_the_records_its_month_has_on_the_time_axis(monkeypatch, east_longitude):
     """On local mean solar time the first or last hours of the neighbouring months' days belong to a month."""
     days = [20151231, 20160101, 20160131, 20160201, 20160229, 20160301, 20160331]
-    dates = np.repeat(days, 48).astype(float)
-    times = np.tile([h * 100 + m for h in range(24) for m in (0, 30)], len(days)).astype(float)
-    records = InMemory(RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)),
-                                   {"Date": dates, "Time": times}))
+    dates, times, records = half_hourly(days)
     axis = solar_axis(east_longitude, True)
     drawn = {}
     monkeypatch.setattr(month, "draw_month", lambda records, categories, d, m, axis, year, number, *rest:
@@ -156,10 +161,7 @@ def test_a_month_page_gets_the_records_its_month_has_on_the_time_axis(monkeypatc
 def test_a_day_page_gets_the_records_its_day_has_on_the_time_axis(monkeypatch, tmp_path, east_longitude):
     """A day of local mean solar time holds the records of two dates of the Time column, across a new year too."""
     days = [20151230, 20151231, 20160101, 20160102]
-    dates = np.repeat(days, 48).astype(float)
-    times = np.tile([h * 100 + m for h in range(24) for m in (0, 30)], len(days)).astype(float)
-    records = InMemory(RecordTable([], np.zeros(len(dates), int), np.arange(len(dates)),
-                                   {"Date": dates, "Time": times}))
+    dates, times, records = half_hourly(days)
     axis = solar_axis(east_longitude, True)
     drawn = {}
     monkeypatch.setattr(plots, "write_day_data", lambda table, hours, date, *rest: drawn.update(
